@@ -4,9 +4,6 @@
 %language "c++"
 %define api.namespace {orv::tg::yy}
 %define api.parser.class {TglParser}
-%define api.value.type variant
-%define api.value.automove
-%define api.token.constructor
 %define api.token.prefix {TOK_}
 %define parse.error simple
 %parse-param {orv::tg::Reader& rd}
@@ -20,37 +17,63 @@
 #include "taskgraph/tgl_parse.h"
 }
 
+// Plain data on the stack: a step of the parser copies a value instead of
+// moving it by its kind. What a rule owns it takes over (and the
+// destructors below free what an error leaves on the stack).
+%union {
+  int integer;
+  double real;
+  size_t at;
+  orv::tg::NAME name;
+  orv::tg::BIPOINT ends;
+  orv::tg::LINK_DESC* link;
+  orv::LAW_DESC* law;
+  orv::LAW_LIST* laws;
+}
+
 %code {
 #include <cstdio>
+#include <memory>
+#include <utility>
 #include "taskgraph/tgl_reader.h"
 
 namespace orv::tg::yy {
-TglParser::symbol_type yylex(Reader& rd);
+int yylex(TglParser::value_type* value, Reader& rd);
 }
 using namespace orv;
 using namespace orv::tg;
+
+namespace {
+// A value off the stack, which then holds nothing for the clean-up after an
+// exception to free a second time.
+template <class T>
+std::unique_ptr<T> take(T*& held) {
+  return std::unique_ptr<T>(std::exchange(held, nullptr));
+}
+}  // namespace
 }
 
 %token TASK_BEG LINK_BEG END LINK_TYPE DATA PROGRAM DEPTH LINK_SYNCH OR_LINK AND_LINK
 %token LINK_ORIG LINK_DEST SERV
 %token BERN CST DISC EXPO GEOM1 GEOM0 HEXP LOGNO ONOFF PARETO IPP ERLG UNIF WEIBULL
 %token PARB PARE SEP
-%token <int> INTGR
-%token <double> REAL
-%token <orv::tg::NAME> STRING
+%token <integer> INTGR
+%token <real> REAL
+%token <name> STRING
 // A character that must not be skipped (a sign, a point without digits
 // before it): no rule takes it.
 %token BADCHAR
 
 // Tasks and links go straight to the reader, and the values of a real list
 // to one array, so that the stack carries no containers.
-%type <orv::tg::LinkPtr> link_dcl
-%type <int> synchro_dcl depth_dcl
-%type <orv::LawPtr> service_dcl loi_dcl
-%type <orv::LAW_LIST> law_list
-%type <orv::tg::BIPOINT> ends_dcl
-%type <orv::tg::NAME> orig_dcl dest_dcl
-%type <size_t> real_list  // where its values begin in rd.reals
+%type <link> link_dcl
+%type <integer> synchro_dcl depth_dcl
+%type <law> service_dcl loi_dcl
+%type <laws> law_list
+%type <ends> ends_dcl
+%type <name> orig_dcl dest_dcl
+%type <at> real_list  // where its values begin in rd.reals
+%destructor { delete $$; } <link> <law> <laws>
 
 %start reseau
 
@@ -76,32 +99,32 @@ object
 task
   : TASK_BEG STRING service_dcl END
       { const NAME name = $2;
-        Parse_Task(rd, name, std::nullopt, $3);
+        Parse_Task(rd, name, std::nullopt, take($3));
         if (Parse_Debug)
-          std::printf("Task %.*s recognized\n", static_cast<int>(name.text.size()),
-                      name.text.data()); }
+          std::printf("Task %.*s recognized\n", static_cast<int>(name.size),
+                      name.data); }
   | TASK_BEG STRING STRING service_dcl END
       { const NAME name = $2;
-        Parse_Task(rd, name, $3.text, $4);
+        Parse_Task(rd, name, $3.text(), take($4));
         if (Parse_Debug)
-          std::printf("Task %.*s recognized\n", static_cast<int>(name.text.size()),
-                      name.text.data()); }
+          std::printf("Task %.*s recognized\n", static_cast<int>(name.size),
+                      name.data); }
   ;
 
 link
   : LINK_BEG STRING link_dcl END
       { const NAME name = $2;
-        Parse_Link(rd, name, $3);
+        Parse_Link(rd, name, take($3));
         if (Parse_Debug)
-          std::printf("Link %.*s recognized\n", static_cast<int>(name.text.size()),
-                      name.text.data()); }
+          std::printf("Link %.*s recognized\n", static_cast<int>(name.size),
+                      name.data); }
   ;
 
 link_dcl
   : LINK_TYPE DATA synchro_dcl ends_dcl service_dcl
-      { $$ = Parse_Data_Link($3, $4, $5); }
+      { $$ = Parse_Data_Link($3, $4, take($5)).release(); }
   | LINK_TYPE PROGRAM synchro_dcl ends_dcl depth_dcl
-      { $$ = Parse_Program_Link($3, $4, $5); }
+      { $$ = Parse_Program_Link($3, $4, $5).release(); }
   ;
 
 synchro_dcl
@@ -114,32 +137,40 @@ service_dcl
   ;
 
 loi_dcl
-  : EXPO PARB real_list PARE { $$ = Written_Law(rd, 'E', $3); }
-  | CST PARB real_list PARE { $$ = Written_Law(rd, 'C', $3); }
-  | BERN PARB real_list PARE { $$ = Written_Law(rd, 'B', $3); }
-  | GEOM0 PARB real_list PARE { $$ = Written_Law(rd, 'g', $3); }
-  | GEOM1 PARB real_list PARE { $$ = Written_Law(rd, 'G', $3); }
+  : EXPO PARB real_list PARE { $$ = Written_Law(rd, 'E', $3).release(); }
+  | CST PARB real_list PARE { $$ = Written_Law(rd, 'C', $3).release(); }
+  | BERN PARB real_list PARE { $$ = Written_Law(rd, 'B', $3).release(); }
+  | GEOM0 PARB real_list PARE { $$ = Written_Law(rd, 'g', $3).release(); }
+  | GEOM1 PARB real_list PARE { $$ = Written_Law(rd, 'G', $3).release(); }
   | ERLG PARB INTGR SEP real_list PARE
       { rd.reals.push_back(static_cast<double>($3));  // the stage count comes last
-        $$ = Written_Law(rd, 'R', $5); }
-  | UNIF PARB real_list PARE { $$ = Written_Law(rd, 'U', $3); }
-  | PARETO PARB real_list PARE { $$ = Written_Law(rd, 'p', $3); }
-  | LOGNO PARB real_list PARE { $$ = Written_Law(rd, 'L', $3); }
-  | WEIBULL PARB real_list PARE { $$ = Written_Law(rd, 'W', $3); }
+        $$ = Written_Law(rd, 'R', $5).release(); }
+  | UNIF PARB real_list PARE { $$ = Written_Law(rd, 'U', $3).release(); }
+  | PARETO PARB real_list PARE { $$ = Written_Law(rd, 'p', $3).release(); }
+  | LOGNO PARB real_list PARE { $$ = Written_Law(rd, 'L', $3).release(); }
+  | WEIBULL PARB real_list PARE { $$ = Written_Law(rd, 'W', $3).release(); }
   | DISC PARB real_list PARE PARB real_list PARE
-      { $$ = Written_Law(rd, 'D', $3, $6); }
-  | HEXP PARB real_list PARE { $$ = Written_Law(rd, 'H', $3); }
-  | ONOFF PARB real_list PARE { $$ = Written_Law(rd, 'O', $3); }
+      { $$ = Written_Law(rd, 'D', $3, $6).release(); }
+  | HEXP PARB real_list PARE { $$ = Written_Law(rd, 'H', $3).release(); }
+  | ONOFF PARB real_list PARE { $$ = Written_Law(rd, 'O', $3).release(); }
   | IPP PARB REAL SEP law_list PARE
       { --rd.open_laws;
+        std::unique_ptr<LAW_LIST> subs = take($5);
         REAL_LIST rate;
         Append_Real(rate, $3);
-        $$ = Parse_Law('P', std::move(rate), {}, $5); }
+        $$ = Parse_Law('P', std::move(rate), {}, std::move(*subs)).release(); }
   ;
 
 law_list
-  : loi_dcl { LAW_LIST list; Append_Law(list, $1); $$ = std::move(list); }
-  | law_list SEP loi_dcl { LAW_LIST list = $1; Append_Law(list, $3); $$ = std::move(list); }
+  : loi_dcl
+      { LawPtr law = take($1);
+        auto list = std::make_unique<LAW_LIST>();
+        Append_Law(*list, std::move(law));
+        $$ = list.release(); }
+  | law_list SEP loi_dcl
+      { std::unique_ptr<LAW_LIST> list = take($1);
+        Append_Law(*list, take($3));
+        $$ = list.release(); }
   ;
 
 ends_dcl
