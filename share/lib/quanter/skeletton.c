@@ -20,15 +20,20 @@
  * functions it calls) is compiled at the level quanter asks for. The first
  * ticks and the statistics printed at the end run once or a few times and are
  * as long again: they are compiled without optimisation, which would only
- * add to the compiler's time.
+ * add to the compiler's time. When quanter defines NO_LAGS the first ticks
+ * are regular ones and their fragment is not compiled at all.
  */
-/* random() and gettimeofday() under a strict C standard too. */
+/* gettimeofday() under a strict C standard too. */
 #define _DEFAULT_SOURCE
-#include <math.h>
 #include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 #include <sys/time.h>
+/* The rest of the library the fragments and this file use, declared here:
+   their headers, the mathematics one above all, take the compiler longer to
+   read than some nets. */
+double floor(double);
+double log(double);
+long random(void);
+size_t strlen(const char *);
 
 #ifndef TRUE
 #define TRUE 1
@@ -79,12 +84,99 @@ SELDOM_RUN void Final_Marking(int);
 #pragma GCC diagnostic ignored "-Wimplicit-int"
 #include "pnc_declarations.h"
 
+/* Without lags (quanter defines NO_LAGS) the first-tick fragment differs
+   from the regular one only in reading 0 for the counts of ticks before 0
+   and of sources before they start, where the regular one reads rows of the
+   buffer that are not written yet (still 0: the buffer holds two longest
+   look-backs at least). So the regular tick runs from tick 0, once the row
+   pointers and slot variables hold what its own increment gives them. Their
+   names are not known here: each Time_M_<d> and Y_Time_M_<d> up to MAX_DELAY
+   is defined with its value at tick 0, completing the fragments' tentative
+   definition or making a variable nobody reads. A hundred slots cost the
+   compiler about what several transitions of the first-tick fragment do,
+   whence the bound on long look-backs in small nets. The trace code reads
+   rows before 0 differently: it keeps the first-tick fragment. */
+#if defined(NO_LAGS) && !defined(Trace) && \
+    (MAX_DELAY < 100 || (MAX_DELAY < 1000 && NB_TRANS >= MAX_DELAY / 10))
+#define REGULAR_FROM_START
+#endif
+
+#ifdef REGULAR_FROM_START
+#define SLOT_AT_0(d) ((BUF_SIZE - (d) % BUF_SIZE) % BUF_SIZE)
+#define SLOT(d) int Time_M_##d = SLOT_AT_0(d); int *Y_Time_M_##d = Y[SLOT_AT_0(d)];
+#define DIGITS(M, h) M(h##0) M(h##1) M(h##2) M(h##3) M(h##4) M(h##5) M(h##6) M(h##7) M(h##8) M(h##9)
+#define HUNDRED(M, c)                                                         \
+  DIGITS(M, c##0) DIGITS(M, c##1) DIGITS(M, c##2) DIGITS(M, c##3)             \
+  DIGITS(M, c##4) DIGITS(M, c##5) DIGITS(M, c##6) DIGITS(M, c##7)             \
+  DIGITS(M, c##8) DIGITS(M, c##9)
+int *Y_0 = Y[0];
+SLOT(1) SLOT(2) SLOT(3) SLOT(4) SLOT(5) SLOT(6) SLOT(7) SLOT(8) SLOT(9)
+#if MAX_DELAY >= 10
+DIGITS(SLOT, 1)
+#endif
+#if MAX_DELAY >= 20
+DIGITS(SLOT, 2)
+#endif
+#if MAX_DELAY >= 30
+DIGITS(SLOT, 3)
+#endif
+#if MAX_DELAY >= 40
+DIGITS(SLOT, 4)
+#endif
+#if MAX_DELAY >= 50
+DIGITS(SLOT, 5)
+#endif
+#if MAX_DELAY >= 60
+DIGITS(SLOT, 6)
+#endif
+#if MAX_DELAY >= 70
+DIGITS(SLOT, 7)
+#endif
+#if MAX_DELAY >= 80
+DIGITS(SLOT, 8)
+#endif
+#if MAX_DELAY >= 90
+DIGITS(SLOT, 9)
+#endif
+#if MAX_DELAY >= 100
+HUNDRED(SLOT, 1)
+#endif
+#if MAX_DELAY >= 200
+HUNDRED(SLOT, 2)
+#endif
+#if MAX_DELAY >= 300
+HUNDRED(SLOT, 3)
+#endif
+#if MAX_DELAY >= 400
+HUNDRED(SLOT, 4)
+#endif
+#if MAX_DELAY >= 500
+HUNDRED(SLOT, 5)
+#endif
+#if MAX_DELAY >= 600
+HUNDRED(SLOT, 6)
+#endif
+#if MAX_DELAY >= 700
+HUNDRED(SLOT, 7)
+#endif
+#if MAX_DELAY >= 800
+HUNDRED(SLOT, 8)
+#endif
+#if MAX_DELAY >= 900
+HUNDRED(SLOT, 9)
+#endif
+#undef SLOT_AT_0
+#undef SLOT
+#undef DIGITS
+#undef HUNDRED
+#else
 /* A tick while look-backs may reach before 0. */
 SELDOM_RUN static void Initial_Tick(void)
 {
   TICK_LOCALS;
 #include "pnc_initial_evolution.c"
 }
+#endif
 
 /* A tick once every look-back is in the buffer. */
 static void Tick(void)
@@ -116,12 +208,16 @@ int main(void)
 #endif
 
   gettimeofday(&start, NULL);
+#ifdef REGULAR_FROM_START
+  for (R_Time = 0; R_Time <= TMAX; R_Time++) Tick();
+#else
   for (R_Time = 0; R_Time <= TMAX; R_Time++) {
     if (R_Time < MAX_DELAY)
       Initial_Tick();
     else
       Tick();
   }
+#endif
   gettimeofday(&end, NULL);
 
   last = TMAX % BUF_SIZE;
