@@ -183,7 +183,14 @@ bool time_values(const orv::EventGraph& g, std::vector<double>& v) {
   return true;
 }
 
-bool whole(double x) { return std::fabs(x - std::nearbyint(x)) <= 1e-9 * std::max(1.0, std::fabs(x)); }
+// True when x is exactly a whole number of units of 1/s: the double the
+// reader makes of that many units' decimal text. Any looser test would count
+// 1500.000001 as 1500 and hand on a graph other than the one written.
+bool held(double x, long s) {
+  const double f = static_cast<double>(s);
+  const double n = std::nearbyint(x * f);
+  return std::isfinite(n) && n / f == x;
+}
 
 }  // namespace
 
@@ -193,16 +200,16 @@ long Time_Scale(const orv::EventGraph& Reseau) {
   long scale = 0;
   for (long s = 1; s <= 1000000 && scale == 0; s *= 10) {
     bool ok = true;
-    for (double x : v) ok = ok && whole(x * static_cast<double>(s));
+    for (double x : v) ok = ok && held(x, s);
     if (ok) scale = s;
   }
   if (scale == 0) {
     for (double x : v)
-      if (!whole(x * 1e6)) {
+      if (!held(x, 1000000)) {
         std::fprintf(stderr,
-                     "%s: error: the delay or lag %g is no whole number of any time unit down to "
+                     "%s: error: the delay or lag %s is no whole number of any time unit down to "
                      "1e-6; the transient analysis counts in whole time units. No analysis.\n",
-                     TOOL, x);
+                     TOOL, orv::Exact_Real(0, 1, x).c_str());
         break;
       }
     return 0;

@@ -64,7 +64,11 @@ int Run(Options o, orv::Output_Guard& out, Work_Files& work) {
   const long scale = Time_Scale(*graph);
   if (scale == 0) return -1;
   Scale_Graph(*graph, scale);
+  int input_nb = o.input_nb;
   if (graph->Max_Pop_Init > 1) {
+    // Flattening adds transitions after the graph's own; a number beyond the
+    // graph as written names none of them and starts from the lags, as 0 does.
+    if (input_nb > graph->Size) input_nb = 0;
     orv::EventGraphPtr flat = Flatten_Network(*graph, o.keep);
     if (!flat) {
       std::fprintf(stderr, "%s: Error: flattening failed. Abort.\n", kProg);
@@ -74,7 +78,7 @@ int Run(Options o, orv::Output_Guard& out, Work_Files& work) {
   }
 
   Epochs epochs;
-  if (!Compute_Matrix(*graph, o.input_nb, o.keep) || !Compute_Transients(o.keep) ||
+  if (!Compute_Matrix(*graph, input_nb, o.keep) || !Compute_Transients(o.keep) ||
       !Extract_Parameters(graph->Size, o.trans_nb, epochs))
     return -2;
   Unscale_Epochs(epochs, scale);

@@ -84,6 +84,14 @@ def main(name):
     elif name == "zero-time":
         # Transition 2 of zerotime.egl fires at 0, then at 2.0 for ever.
         out = line(1.0, F(1.0, [0, 2, 2, 2], 3, 1.0))
+    elif name == "flat-lags":
+        # flat-lags.egl: transition 1 starts on the lags 0 and 0.5 of the
+        # two tokens, then every 2 after each: 0, 0.5, 2, 2.5, ...
+        out = line(1.0, F(0.5, [0, 0.5, 2], 2, 1.0))
+    elif name == "micro-mean":
+        # One server of 1500.000001 time units (micro.egl): Pollaczek-Khinchine.
+        lam, s = 0.0001, 1500.000001
+        out = "%f\n" % (lam * s * s / (2 * (1 - lam * s)))
     elif name == "flat":
         out = line(1.5, F(0.4, flat, 3, 1.5))
     sys.stdout.write(out)
