@@ -203,7 +203,9 @@ void plain_real(FILE* out, int width, int decimals, double v) {
   std::fprintf(out, "%*.*f", width, decimals, v);
 }
 
-void write_law(FILE* out, const LAW_DESC& law, Number_Writer num) {
+// read_back: text a reader takes again. A D law's lists are stored last
+// written first, so they go out reversed, or every rewrite would turn them.
+void write_law(FILE* out, const LAW_DESC& law, Number_Writer num, bool read_back) {
   // Every real of a law is written 8 wide with 4 decimals, then a blank.
   auto real = [&](double v) {
     num(out, 8, 4, v);
@@ -232,9 +234,10 @@ void write_law(FILE* out, const LAW_DESC& law, Number_Writer num) {
     case 'D': {
       std::size_t n = discrete_count(law);
       std::fprintf(out, "%c [ ", law.Name);
-      for (std::size_t i = 0; i < n; ++i) real(disc_v(law, i));
+      auto at = [&](std::size_t i) { return read_back ? n - 1 - i : i; };
+      for (std::size_t i = 0; i < n; ++i) real(disc_v(law, at(i)));
       std::fprintf(out, "] [ ");
-      for (std::size_t i = 0; i < n; ++i) real(disc_p(law, i, n));
+      for (std::size_t i = 0; i < n; ++i) real(disc_p(law, at(i), n));
       std::fprintf(out, "] ");
       return;
     }
@@ -259,9 +262,9 @@ void write_law(FILE* out, const LAW_DESC& law, Number_Writer num) {
       std::fprintf(out, "IPP [ ");
       num(out, 0, 6, par(law, 0));
       std::fprintf(out, ", ");
-      write_law(out, *law.Law_Parameters[1], num);
+      write_law(out, *law.Law_Parameters[1], num, read_back);
       std::fprintf(out, ", ");
-      write_law(out, *law.Law_Parameters[0], num);
+      write_law(out, *law.Law_Parameters[0], num, read_back);
       std::fprintf(out, " ] ");
       return;
     default:
@@ -272,9 +275,11 @@ void write_law(FILE* out, const LAW_DESC& law, Number_Writer num) {
 
 }  // namespace
 
-void Write_Law(FILE* out, const LAW_DESC& law) { write_law(out, law, plain_real); }
+void Write_Law(FILE* out, const LAW_DESC& law) { write_law(out, law, plain_real, false); }
 
-void Write_Law_Exact(FILE* out, const LAW_DESC& law) { write_law(out, law, Print_Exact_Real); }
+void Write_Law_Exact(FILE* out, const LAW_DESC& law) {
+  write_law(out, law, Print_Exact_Real, true);
+}
 
 double Mean(const LAW_DESC& law) {
   switch (law.Name) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "common/exact_real.h"
 #include "common/law.h"
 #include "common/value_list.h"
 
@@ -37,9 +38,15 @@ int Close_Out_File(const std::string& path) {
   return ok ? 1 : -1;
 }
 
+// What these write is read back (lorvat's output, the net quanter hands to
+// tarvin): every real keeps the digits that make it the same double, and
+// looks as before wherever the usual decimals already do.
 void Write_Init_Mark_PN(int count, const std::vector<double>& lags) {
   std::fprintf(Out_File, "%1d ", count);
-  for (double lag : lags) std::fprintf(Out_File, "%8.4f ", lag);
+  for (double lag : lags) {
+    Print_Exact_Real(Out_File, 8, 4, lag);
+    std::fputc(' ', Out_File);
+  }
 }
 
 namespace {
@@ -68,8 +75,10 @@ void write_routing(int outdegree, const pn::ROUTING* routing, bool file_order) {
       size_t n = routing->Probas.size();
       if (outdegree >= 0 && static_cast<size_t>(outdegree) < n) n = static_cast<size_t>(outdegree);
       std::fputs("Random [", Out_File);
-      for (size_t k = 0; k < n; ++k)
-        std::fprintf(Out_File, " %8.6f", routing->Probas[file_order ? n - 1 - k : k]);
+      for (size_t k = 0; k < n; ++k) {
+        std::fputc(' ', Out_File);
+        Print_Exact_Real(Out_File, 8, 6, routing->Probas[file_order ? n - 1 - k : k]);
+      }
       std::fputs("] ", Out_File);
       break;
     }
@@ -244,7 +253,7 @@ void write_net(const PetriNet& net) {
     if (!t.Tr_Law) continue;
     std::fprintf(Out_File, "T %d ", i + 1);
     names(t.Name, t.Data);
-    Write_Law(Out_File, *t.Tr_Law);
+    Write_Law_Exact(Out_File, *t.Tr_Law);
     auto tp = trans_ports.find(i);
     object_arcs(t.Outputs, tp != trans_ports.end() ? &tp->second : nullptr, false);
     std::fputs(";\n", Out_File);
@@ -254,7 +263,7 @@ void write_net(const PetriNet& net) {
     if (!p.Pl_Law) continue;
     std::fprintf(Out_File, "P %d ", j + 1);
     names(p.Name, p.Data);
-    Write_Law(Out_File, *p.Pl_Law);
+    Write_Law_Exact(Out_File, *p.Pl_Law);
     // Lags, probabilities and arcs are all stored in list order; the file
     // gets them in the order they were read, so that it reads back alike.
     Write_Init_Mark_PN(p.Init_Pop, std::vector<double>(p.Lag_Times.rbegin(), p.Lag_Times.rend()));

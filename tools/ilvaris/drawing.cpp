@@ -2,6 +2,7 @@
 // transition, laid out in columns by layer.
 #include "drawing.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -60,6 +61,17 @@ struct Drawing {
   }
 
   void draw_node(coord x, coord y) const {
+    if (Radius < 5) {
+      // fig2dev refuses an ellipse whose two radii add up to less than 9:
+      // a small circle is drawn as a filled octagon of the same radius.
+      const coord r = Radius, d = std::lround(Radius / std::sqrt(2.0));
+      const coord dx[] = {r, d, 0, -d, -r, -d, 0, d, r};
+      const coord dy[] = {0, d, r, d, 0, -d, -r, -d, 0};
+      std::printf("2 3 0 1 %d 0 -1 21 0.0 0 0 0\n\t", Is_Color ? 1 : 0);
+      for (int k = 0; k < 9; ++k) std::printf(" %lld %lld", x + dx[k], y + dy[k]);
+      std::printf(" 9999 9999\n");
+      return;
+    }
     std::printf("1 3 0 1 %d 0 -1 21 0.0 1 0.0 ", Is_Color ? 1 : 0);
     std::printf("%lld %lld %d %d %lld %lld %lld %lld\n", x, y, Radius, Radius, x, y, x - 2, y - 2);
   }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/exact_real.h"
 #include "common/law.h"
 #include "common/value_list.h"
 
@@ -25,16 +26,19 @@ void quoted(FILE* out, const std::string& s) {
   if (!s.empty()) std::fprintf(out, "\"%s\" ", s.c_str());
 }
 
+// The EGL is read back as the same graph: every digit is kept.
 void law(FILE* out, const LAW_DESC* l) {
-  if (l) Write_Law(out, *l);
+  if (l) Write_Law_Exact(out, *l);
 }
 
 // The lags are stored last written first; the k-th token of an event graph
 // is the k-th to be consumed, so they go out in the order they were written.
 void init_mark(FILE* out, const PL_DES& p) {
   std::fprintf(out, "%1d ", p.Init_Pop);
-  for (auto lag = p.Lag_Times.rbegin(); lag != p.Lag_Times.rend(); ++lag)
-    std::fprintf(out, "%8.4f ", *lag);
+  for (auto lag = p.Lag_Times.rbegin(); lag != p.Lag_Times.rend(); ++lag) {
+    Print_Exact_Real(out, 8, 4, *lag);
+    std::fputc(' ', out);
+  }
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ bool Write_Fig_Rectangle(double Start, double End, int State, double X_Scale, do
   if (!coordinate(Start * 25 * X_Scale, x1) || !coordinate(End * 25 * X_Scale, x2) ||
       !coordinate(Y_Scale * 500, h))
     return false;
+  // A box that covers no area (a stay shorter than one unit at this scale,
+  // or a height scaled to nothing) shows nothing, and fig2dev objects to it.
+  if (x1 == x2 || h == 0) return true;
   std::printf("2 2 0 1 %d %d 0 0 20 0.0 0 0 -1 0 0 5\n", K, K);
   std::printf("\t\t");
   std::printf("%d %d ", x1, 0);

@@ -5,6 +5,8 @@ expected/*.fig. Graphs are given by their columns and, per transition, its
 output places in list order (the last one written first) as (dest, tokens),
 transitions numbered from 0."""
 
+import math
+
 DATE = "<<RE>># Date:  ?\\d+ \\w{3} \\d\\d at \\d\\d:\\d\\d:\\d\\d \\t\\t\\t\\t"
 
 
@@ -28,7 +30,17 @@ def figure(cols, outputs, order, levels=10, dx=50, dy=50, r=5, color=True):
         s += f"# Level {k}\n#\n"
         for t in order:
             x, y = X(t), Y(k)
-            s += f"# Transition {t}\n1 3 0 1 {ncol} 0 -1 21 0.0 1 0.0 {x} {y} {r} {r} {x} {y} {x - 2} {y - 2}\n"
+            s += f"# Transition {t}\n"
+            if r >= 5:
+                s += f"1 3 0 1 {ncol} 0 -1 21 0.0 1 0.0 {x} {y} {r} {r} {x} {y} {x - 2} {y - 2}\n"
+            else:
+                # fig2dev wants ellipse radii adding up to 9 at least: a
+                # filled octagon through the points at distance r, from the
+                # right, the diagonals at r / sqrt(2) rounded.
+                d = int(math.floor(r / math.sqrt(2) + 0.5))
+                ring = [(r, 0), (d, d), (0, r), (-d, d), (-r, 0), (-d, -d), (0, -r), (d, -d), (r, 0)]
+                s += (f"2 3 0 1 {ncol} 0 -1 21 0.0 0 0 0\n\t"
+                      + "".join(f" {x + a} {y + b}" for a, b in ring) + " 9999 9999\n")
             for d, hop in outputs[t]:
                 D = cols[d] - cols[t]
                 x2, y2 = X(d), Y(k + hop)
@@ -56,6 +68,8 @@ def main():
         "loops-bw.fig": figure(**loops, levels=1, color=False),
         "loops-dx-dy-r.fig": figure(**loops, levels=2, dx=80, dy=30, r=7),
         "shapes-n2.fig": figure(**shapes, levels=2),
+        "loops-r3.fig": figure(**loops, levels=2, r=3),
+        "loops-r1-bw.fig": figure(**loops, levels=1, r=1, color=False),
     }
     for name, text in out.items():
         with open("expected/" + name, "w") as f:
