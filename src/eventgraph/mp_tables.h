@@ -9,6 +9,7 @@
 // column = transition of the previous step.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ class MP_Tables {
   int Get_Event_Graph(const std::string& File_Name);
   // The same checks on a graph already read.
   int Set_Event_Graph(EventGraphPtr graph);
+  // Where the checks report a graph that is not live (standard output).
+  void Report_To(FILE* report) { report_ = report; }
 
   const EventGraph* Le_Reseau() const { return graph_.get(); }
   int size() const { return graph_ ? graph_->Size : 0; }
@@ -111,6 +114,7 @@ class MP_Tables {
   void run_steps(int width, int H, Start start, Done done);
 
   EventGraphPtr graph_;
+  FILE* report_ = stdout;
   Draw_Tables tables_;
   bool has_tables_ = false;
   std::vector<int> order_;                 // transitions in layer order

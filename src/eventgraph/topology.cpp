@@ -160,7 +160,7 @@ void print_cycle(const std::vector<int>& Cycle, FILE* out) {
   std::fprintf(out, "%1d\n", Cycle[1] + 1);
 }
 
-int topological_analysis(EventGraph& Reseau) {
+int topological_analysis(EventGraph& Reseau, FILE* report) {
   SP_BOOL_MAT A = Make_Adjacency_Matrix(Reseau, 1);
   if (Debug) {
     std::printf("Adj0 ====\n");
@@ -169,8 +169,8 @@ int topological_analysis(EventGraph& Reseau) {
   Find_Layer_Structure(Reseau, A, Reseau.Size);
   Make_Inputs_List(Reseau);
   if (Reseau.Nb_Layers != 0) return 1;
-  std::printf("Network not live!!\n");
-  print_cycle(Find_Cycle(A, Reseau.Size, 0));
+  std::fprintf(report, "Network not live!!\n");
+  print_cycle(Find_Cycle(A, Reseau.Size, 0), report);
   return 0;
 }
 

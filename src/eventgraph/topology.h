@@ -33,7 +33,9 @@ void print_cycle(const std::vector<int>& Cycle, FILE* out = stdout);
 // bad law (transitions and places numbered as in the file).
 int Laws_Are_Drawable(const EventGraph& Reseau);
 
-// 1 when live; otherwise reports the graph and one cycle and returns 0.
-int topological_analysis(EventGraph& Reseau);
+// 1 when live; otherwise reports the graph and one cycle on `report` and
+// returns 0. A program whose model text goes to standard output reports on
+// standard error, so that the text stays readable input.
+int topological_analysis(EventGraph& Reseau, FILE* report = stdout);
 
 }  // namespace orv::eg

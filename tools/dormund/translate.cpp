@@ -13,6 +13,9 @@ namespace dormund {
 int Translate(orv::Output_Guard& out, const Options& o, const char* prog) {
   Out_Format fmt = o.Fmt;
   orv::eg::MP_Tables tables;
+  // The sequence is written even for a graph that is not live: the report
+  // must not run into it.
+  tables.Report_To(stderr);
   const int n = tables.Get_Event_Graph(o.In_File);
   const bool sequence = o.Part == SEQUENCE;
   switch (n) {

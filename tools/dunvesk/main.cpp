@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
   }
   if (recycle) dunvesk::Recycle_EG(*graph);
   // A graph that is not live is reported by the analysis and rewritten all
-  // the same.
-  orv::eg::topological_analysis(*graph);
+  // the same; the report goes to standard error, away from the EGL.
+  orv::eg::topological_analysis(*graph, stderr);
   if (orv::eg::Debug) orv::eg::dumpe_network(*graph);
 
   if (optimize) {
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     }
     graph = std::move(flat);
     if (orv::eg::Debug) {
-      orv::eg::topological_analysis(*graph);
+      orv::eg::topological_analysis(*graph, stderr);
       orv::eg::dumpe_network(*graph);
     }
   }
