@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "eventgraph/egl_reader.h"
+#include "eventgraph/flat_size.h"
 #include "eventgraph/topology.h"
 
 namespace cadrix {
@@ -65,6 +66,12 @@ int Run(Options o, orv::Output_Guard& out, Work_Files& work) {
   if (scale == 0) return -1;
   Scale_Graph(*graph, scale);
   if (graph->Max_Pop_Init > 1) {
+    // Judged before the flattener runs: a few bytes of tokens can ask for
+    // millions of transitions, which could not be read back.
+    if (!orv::eg::Flattened_Graph_Fits(orv::eg::Split_Chain_Transitions(*graph))) {
+      std::fprintf(stderr, "%s: Error: the flattened graph would be too large. Abort.\n", kProg);
+      return -1;
+    }
     orv::EventGraphPtr flat = Flatten_Network(*graph, o.keep);
     if (!flat) {
       std::fprintf(stderr, "%s: Error: flattening failed. Abort.\n", kProg);
