@@ -137,10 +137,11 @@ int Full_Read_MaxPlus_Matrix(FILE* Input, FULL_MAXPLUS_MATRIX& A) {
     std::string word;
     const bool have = read_word(Input, word);
     if (have && word == "sp") return Full_Read_SP_MaxPlus_Matrix(Input, A);
-    return read_words(Input, A.Rows, A.Cols, word, have, FULL_TAG, FULL_TAG, [&A](int i, int j, double v) {
-      A.Vals[i][j] = v;
-      return 1;
-    });
+    return read_words(Input, A.Rows, A.Cols, word, have, FULL_TAG, FULL_TAG,
+                      [&A](int i, int j, double v) {
+                        A.Vals[i][j] = v;
+                        return 1;
+                      });
   });
 }
 
@@ -225,11 +226,12 @@ int SP_Read_MaxPlus_Matrix(FILE* Input, SP_MAXPLUS_MATRIX& M) {
     std::string word;
     const bool have = read_word(Input, word);
     if (have && word == "sp") return SP_Read_SP_MaxPlus_Matrix(Input, M);
-    return read_words(Input, M.Rows, M.Cols, word, have, SP_TAG, nullptr, [&M](int i, int j, double v) {
-      if (Set_SP_Matrix_Entry(M, i, j, v)) return 1;
-      warn_failed_set(nullptr, i, j, v);
-      return 0;
-    });
+    return read_words(Input, M.Rows, M.Cols, word, have, SP_TAG, nullptr,
+                      [&M](int i, int j, double v) {
+                        if (Set_SP_Matrix_Entry(M, i, j, v)) return 1;
+                        warn_failed_set(nullptr, i, j, v);
+                        return 0;
+                      });
   });
 }
 
