@@ -36,6 +36,15 @@ Read_Result Read_Whole_Stream(FILE* in, std::string& text, size_t limit) {
   return std::ferror(in) ? Read_Result::Read_Error : Read_Result::Ok;
 }
 
+std::string Word_Too_Long_Text() {
+  return "more than " + std::to_string(Max_Word_Bytes) +
+         " bytes in one word of model text; not read.";
+}
+
+void Print_Word_Too_Long(FILE* out, const char* tag) {
+  std::fprintf(out, "%s: error: %s\n", tag, Word_Too_Long_Text().c_str());
+}
+
 void Print_Illegal_Character(FILE* out, const char* what, char c) {
   const auto u = static_cast<unsigned char>(c);
   if (u == '\r')

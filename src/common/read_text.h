@@ -12,6 +12,21 @@ namespace orv {
 // /dev/zero never ends) is refused rather than read until memory runs out.
 inline constexpr size_t Max_Text_Bytes = size_t{1} << 30;
 
+// The word readers take numbers, keywords and names one white-space
+// separated word at a time; no such word comes near this, and a stream with
+// no white space (a device such as /dev/zero) is refused at it rather than
+// read until memory runs out or for ever.
+inline constexpr size_t Max_Word_Bytes = size_t{1} << 20;
+
+// Thrown by a word reader at a longer word; the reader's entry point says so
+// with Print_Word_Too_Long and fails.
+struct Word_Too_Long {};
+
+// "more than <Max_Word_Bytes> bytes in one word of model text; not read.",
+// and the line "<tag>: error: " that text.
+std::string Word_Too_Long_Text();
+void Print_Word_Too_Long(FILE* out, const char* tag);
+
 enum class Read_Result { Ok, Read_Error, Too_Long };
 
 // Appends everything left in `in` to `text`, at most `limit` bytes: one byte

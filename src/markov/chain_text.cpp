@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/args.h"
+#include "common/read_text.h"
 #include "markov/markov.h"
 
 namespace orv::mc {
@@ -25,13 +26,15 @@ __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
   return buf;
 }
 
-// One whitespace-separated word, of any length.
+// One whitespace-separated word; a longer one than Max_Word_Bytes throws
+// Word_Too_Long (Read_Chain reports it).
 bool read_word(FILE* in, std::string& w) {
   w.clear();
   int c;
   do c = std::getc(in);
   while (c != EOF && std::isspace(c));
   while (c != EOF && !std::isspace(c)) {
+    if (w.size() == Max_Word_Bytes) throw Word_Too_Long{};
     w.push_back(static_cast<char>(c));
     c = std::getc(in);
   }
@@ -175,7 +178,9 @@ bool New_Markov_Chain(MARKOV_CHAIN& C, int Size, int Time_Type) {
   return true;
 }
 
-bool Read_Chain(FILE* in, MARKOV_CHAIN& Chain) {
+namespace {
+
+bool read_chain(FILE* in, MARKOV_CHAIN& Chain) {
   std::string w;
   int type = 0;
   if (read_word(in, w)) {
@@ -228,6 +233,17 @@ bool Read_Chain(FILE* in, MARKOV_CHAIN& Chain) {
   if (!check_rows(C)) return false;
   Chain = std::move(C);
   return true;
+}
+
+}  // namespace
+
+bool Read_Chain(FILE* in, MARKOV_CHAIN& Chain) {
+  try {
+    return read_chain(in, Chain);
+  } catch (const Word_Too_Long&) {
+    Print_Word_Too_Long(stdout, kTag);
+    return false;
+  }
 }
 
 bool Read_Chain(const std::string& File_Name, MARKOV_CHAIN& Chain) {

@@ -126,7 +126,9 @@ SP_MaxPlus_Matrix BP_Matrix(const BERNOULLI_PRODUCT& P, int k) {
   }
 }
 
-Bernoulli_Product Read_Bernoulli_Product(FILE* Input) {
+namespace {
+
+Bernoulli_Product read_product(FILE* Input) {
   int size = 0;
   int number = 0;
   bool ok = text::read_int(Input, size) && size >= 1 && size <= MAX_DIMENSION;
@@ -163,6 +165,12 @@ Bernoulli_Product Read_Bernoulli_Product(FILE* Input) {
     }
   }
   return P;
+}
+
+}  // namespace
+
+Bernoulli_Product Read_Bernoulli_Product(FILE* Input) {
+  return text::bounded(stdout, TAG, Bernoulli_Product{}, [&] { return read_product(Input); });
 }
 
 void Write_Bernoulli_Product(const BERNOULLI_PRODUCT& P, FILE* Output, int Format,

@@ -123,7 +123,9 @@ class Word_Reader {
     bool digits = false;
     bool good = true;
     long long v = 0;
+    size_t length = 0;
     while (c != EOF && !std::isspace(c)) {
+      if (++length > Max_Word_Bytes) throw Word_Too_Long{};
       if (c < '0' || c > '9') {
         good = false;
       } else if (good) {
@@ -178,9 +180,7 @@ void store_arcs(SP_BOOL_MAT& A, const std::vector<int>& from, const std::vector<
   }
 }
 
-}  // namespace
-
-Interaction_Graph Read_Interaction_Graph(FILE* Input) {
+Interaction_Graph read_graph(FILE* Input) {
   std::string word;
   if (!text::read_word(Input, word)) return nullptr;
   const bool sparse = word == "sp";
@@ -244,6 +244,12 @@ Interaction_Graph Read_Interaction_Graph(FILE* Input) {
     return nullptr;
   }
   return G;
+}
+
+}  // namespace
+
+Interaction_Graph Read_Interaction_Graph(FILE* Input) {
+  return text::bounded(stdout, GRAPH_TAG, Interaction_Graph{}, [&] { return read_graph(Input); });
 }
 
 Bernoulli_Product IG_To_BP(const INTERACTION_GRAPH& G) {

@@ -133,36 +133,43 @@ int Full_Read_SP_Matrix_Entry(FULL_MAXPLUS_MATRIX& A, int Row, int Col, double V
 }
 
 int Full_Read_MaxPlus_Matrix(FILE* Input, FULL_MAXPLUS_MATRIX& A) {
-  std::string word;
-  const bool have = read_word(Input, word);
-  if (have && word == "sp") return Full_Read_SP_MaxPlus_Matrix(Input, A);
-  return read_words(Input, A.Rows, A.Cols, word, have, FULL_TAG, FULL_TAG, [&A](int i, int j, double v) {
-    A.Vals[i][j] = v;
-    return 1;
+  return text::bounded(stdout, FULL_TAG, 0, [&] {
+    std::string word;
+    const bool have = read_word(Input, word);
+    if (have && word == "sp") return Full_Read_SP_MaxPlus_Matrix(Input, A);
+    return read_words(Input, A.Rows, A.Cols, word, have, FULL_TAG, FULL_TAG,
+                      [&A](int i, int j, double v) {
+                        A.Vals[i][j] = v;
+                        return 1;
+                      });
   });
 }
 
 int Full_Read_SP_MaxPlus_Matrix(FILE* Input, FULL_MAXPLUS_MATRIX& A) {
-  return read_triples(Input, FULL_TAG, [&A](int i, int j, double v) {
-    return Full_Read_SP_Matrix_Entry(A, i, j, v);
+  return text::bounded(stdout, FULL_TAG, 0, [&] {
+    return read_triples(Input, FULL_TAG, [&A](int i, int j, double v) {
+      return Full_Read_SP_Matrix_Entry(A, i, j, v);
+    });
   });
 }
 
 int Full_Read_Full_Matrix_Entry(FILE* Input, FULL_MAXPLUS_MATRIX& A, int Row, int Col) {
-  std::string word;
-  if (!read_word(Input, word)) return 0;
-  double value = 0;
-  if (word_real(word, value)) {
-    if (value < eps) {
-      warn_below_eps(FULL_TAG, value);
+  return text::bounded(stdout, FULL_TAG, 0, [&] {
+    std::string word;
+    if (!read_word(Input, word)) return 0;
+    double value = 0;
+    if (word_real(word, value)) {
+      if (value < eps) {
+        warn_below_eps(FULL_TAG, value);
+        value = eps;
+      }
+    } else if (word == "eps") {
       value = eps;
+    } else {
+      return 0;
     }
-  } else if (word == "eps") {
-    value = eps;
-  } else {
-    return 0;
-  }
-  return Set_Full_Matrix_Entry(A, Row, Col, value);
+    return Set_Full_Matrix_Entry(A, Row, Col, value);
+  });
 }
 
 int Full_Read_Full_MaxPlus_Matrix(FILE* Input, FULL_MAXPLUS_MATRIX& A) {
@@ -215,34 +222,41 @@ int SP_Read_SP_Matrix_Entry(SP_MAXPLUS_MATRIX& M, int Row, int Col, double Val) 
 }
 
 int SP_Read_MaxPlus_Matrix(FILE* Input, SP_MAXPLUS_MATRIX& M) {
-  std::string word;
-  const bool have = read_word(Input, word);
-  if (have && word == "sp") return SP_Read_SP_MaxPlus_Matrix(Input, M);
-  return read_words(Input, M.Rows, M.Cols, word, have, SP_TAG, nullptr, [&M](int i, int j, double v) {
-    if (Set_SP_Matrix_Entry(M, i, j, v)) return 1;
-    warn_failed_set(nullptr, i, j, v);
-    return 0;
+  return text::bounded(stdout, SP_TAG, 0, [&] {
+    std::string word;
+    const bool have = read_word(Input, word);
+    if (have && word == "sp") return SP_Read_SP_MaxPlus_Matrix(Input, M);
+    return read_words(Input, M.Rows, M.Cols, word, have, SP_TAG, nullptr,
+                      [&M](int i, int j, double v) {
+                        if (Set_SP_Matrix_Entry(M, i, j, v)) return 1;
+                        warn_failed_set(nullptr, i, j, v);
+                        return 0;
+                      });
   });
 }
 
 int SP_Read_SP_MaxPlus_Matrix(FILE* Input, SP_MAXPLUS_MATRIX& M) {
-  return read_triples(Input, nullptr, [&M](int i, int j, double v) {
-    return SP_Read_SP_Matrix_Entry(M, i, j, v);
+  return text::bounded(stdout, SP_TAG, 0, [&] {
+    return read_triples(Input, nullptr, [&M](int i, int j, double v) {
+      return SP_Read_SP_Matrix_Entry(M, i, j, v);
+    });
   });
 }
 
 int SP_Read_Full_Matrix_Entry(FILE* Input, SP_MAXPLUS_MATRIX& M, int Row, int Col) {
-  std::string word;
-  const bool have = read_word(Input, word);
-  double value = 0;
-  if (have && word_real(word, value)) {
-    if (Set_SP_Matrix_Entry(M, Row, Col, value)) return 1;
-    warn_failed_set(nullptr, Row, Col, value);
+  return text::bounded(stdout, SP_TAG, 0, [&] {
+    std::string word;
+    const bool have = read_word(Input, word);
+    double value = 0;
+    if (have && word_real(word, value)) {
+      if (Set_SP_Matrix_Entry(M, Row, Col, value)) return 1;
+      warn_failed_set(nullptr, Row, Col, value);
+      return 0;
+    }
+    if (have && word == "eps") return 1;
+    std::fprintf(stdout, "%s: illegal matrix entry %s.\n", SP_TAG, word.c_str());
     return 0;
-  }
-  if (have && word == "eps") return 1;
-  std::fprintf(stdout, "%s: illegal matrix entry %s.\n", SP_TAG, word.c_str());
-  return 0;
+  });
 }
 
 int SP_Read_Full_MaxPlus_Matrix(FILE* Input, SP_MAXPLUS_MATRIX& M) {

@@ -9,21 +9,36 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/read_text.h"
+
 namespace orv::mp::text {
 
-// As fscanf "%s" reads a word, without a length limit: leading white space
-// is skipped and the delimiter stays in the stream.
+// As fscanf "%s" reads a word: leading white space is skipped and the
+// delimiter stays in the stream. A word longer than Max_Word_Bytes throws
+// Word_Too_Long; the public readers catch it (see bounded).
 inline bool read_word(FILE* in, std::string& word) {
   word.clear();
   int c = std::getc(in);
   while (c != EOF && std::isspace(c)) c = std::getc(in);
   if (c == EOF) return false;
   while (c != EOF && !std::isspace(c)) {
+    if (word.size() == Max_Word_Bytes) throw Word_Too_Long{};
     word.push_back(static_cast<char>(c));
     c = std::getc(in);
   }
   if (c != EOF) std::ungetc(c, in);
   return true;
+}
+
+// `read()`'s result, or `failed` after the message when a word was too long.
+template <class R, class Read>
+R bounded(FILE* out, const char* tag, R failed, Read&& read) {
+  try {
+    return read();
+  } catch (const Word_Too_Long&) {
+    Print_Word_Too_Long(out, tag);
+    return failed;
+  }
 }
 
 // The whole word is a decimal integer within int.

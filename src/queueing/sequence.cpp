@@ -117,12 +117,16 @@ double Dif(double a, int b, double lambda, int k) {
   if (k == 0) return 1.0;
   if (k == 1) return a + b / lambda;
   if (b == 0) return std::pow(a, k);
+  // The rising factorial passes the largest double before its 171st factor
+  // (b >= 1): an order in the millions ends there, not after as many steps
+  // per term, and the sum it would have started is not finite either.
   double t = 1.0;
-  for (int i = 0; i < k; ++i) t *= b + i;
+  for (int i = 0; i < k && std::isfinite(t); ++i) t *= b + static_cast<double>(i);
   t /= std::pow(lambda, k);
+  if (!std::isfinite(t)) return t;
   double sum = t;
   for (int m = k - 1; m >= 0; --m) {
-    t = t * (m + 1) * a * lambda / (static_cast<double>(k - m) * (m + b));
+    t = t * (m + 1) * a * lambda / (static_cast<double>(k - m) * (m + static_cast<double>(b)));
     sum += t;
   }
   return sum;

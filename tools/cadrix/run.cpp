@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "eventgraph/egl_reader.h"
+#include "eventgraph/flat_size.h"
 #include "eventgraph/topology.h"
 
 namespace cadrix {
@@ -66,6 +67,12 @@ int Run(Options o, orv::Output_Guard& out, Work_Files& work) {
   Scale_Graph(*graph, scale);
   int input_nb = o.input_nb;
   if (graph->Max_Pop_Init > 1) {
+    // Judged before the flattener runs: a few bytes of tokens can ask for
+    // millions of transitions, which could not be read back.
+    if (!orv::eg::Flattened_Graph_Fits(orv::eg::Split_Chain_Transitions(*graph))) {
+      std::fprintf(stderr, "%s: Error: the flattened graph would be too large. Abort.\n", kProg);
+      return -1;
+    }
     // Flattening adds transitions after the graph's own; a number beyond the
     // graph as written names none of them and starts from the lags, as 0 does.
     if (input_nb > graph->Size) input_nb = 0;

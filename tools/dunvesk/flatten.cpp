@@ -7,6 +7,7 @@
 #include <new>
 
 #include "common/law.h"
+#include "eventgraph/flat_size.h"
 #include "dunvesk.h"
 
 namespace dunvesk {
@@ -112,7 +113,7 @@ EventGraphPtr Flatten_EG(const EventGraph& O, int Alg) {
   try {
     std::vector<int> Index, Mu_Star;
     const long long size = Compute_Index_Table(O, Index, Mu_Star, Alg);
-    if (size < 0) return nullptr;
+    if (size < 0 || !orv::eg::Flattened_Graph_Fits(size - O.Size)) return nullptr;
     EventGraphPtr N = Copy_Invariant_Part(O, static_cast<int>(size));
     EventGraph& g = *N;
     auto place = [&](int from, int to, double the_lag) {

@@ -3,6 +3,7 @@
 #include "fragments.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -129,7 +130,17 @@ void write_declarations(FILE* f, const orv::EventGraph& g, const Laws& tl, const
   int_array(f, "static const int In_Place[NB_PLACES + 1]", in_place);
   int_array(f, "static const int In_Tokens[NB_PLACES + 1]", in_tokens);
   int_array(f, "static const int In_Lag[NB_PLACES + 1]", in_lag);
-  real_array(f, "static const double Lags[NB_LAGS + 1]", lags);
+  // Tokens without lags (0.0 each) can be millions from a few bytes of
+  // graph: the zeros that end the table are left to the zero filling of a
+  // static array, and a table of zeros alone gets no initializer, which
+  // keeps it out of the simulator's file and the compiler's memory.
+  size_t kept = lags.size();
+  while (kept > 0 && lags[kept - 1] == 0.0 && !std::signbit(lags[kept - 1])) --kept;
+  lags.resize(kept);
+  if (lags.empty())
+    std::fprintf(f, "static const double Lags[NB_LAGS + 1];\n");
+  else
+    real_array(f, "static const double Lags[NB_LAGS + 1]", lags);
 }
 
 // The step while initial tokens are still being consumed (k < MAX_POP_INIT).

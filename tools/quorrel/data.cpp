@@ -8,16 +8,21 @@
 #include <cstdlib>
 #include <new>
 
+#include "common/read_text.h"
+
 namespace {
 
 const char* prog() { return orv::qn::Tool_Name.c_str(); }
 
+// A word longer than Max_Word_Bytes throws Word_Too_Long (Read_Data reports
+// it).
 bool next_word(FILE* in, std::string& w) {
   w.clear();
   int c;
   while ((c = std::fgetc(in)) != EOF && std::isspace(static_cast<unsigned char>(c))) {
   }
   while (c != EOF && !std::isspace(static_cast<unsigned char>(c))) {
+    if (w.size() == orv::Max_Word_Bytes) throw orv::Word_Too_Long{};
     w.push_back(static_cast<char>(c));
     c = std::fgetc(in);
   }
@@ -51,7 +56,9 @@ void Refuse_Cycle(double cycle) {
                prog(), cycle);
 }
 
-int Read_Data(FILE* in, orv::qn::SEQUENCE& s, double& lambda, bool& has_customer, int& customer) {
+namespace {
+
+int read_data(FILE* in, orv::qn::SEQUENCE& s, double& lambda, bool& has_customer, int& customer) {
   std::string w;
   long T = 0, D = 0;
   bool ok = next_word(in, w) && parse_real(w, lambda) && next_word(in, w) && parse_int(w, T) &&
@@ -132,4 +139,15 @@ int Read_Data(FILE* in, orv::qn::SEQUENCE& s, double& lambda, bool& has_customer
     }
   }
   return 0;
+}
+
+}  // namespace
+
+int Read_Data(FILE* in, orv::qn::SEQUENCE& s, double& lambda, bool& has_customer, int& customer) {
+  try {
+    return read_data(in, s, lambda, has_customer, customer);
+  } catch (const orv::Word_Too_Long&) {
+    orv::Print_Word_Too_Long(stderr, prog());
+    return -1;
+  }
 }

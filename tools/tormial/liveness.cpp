@@ -1,5 +1,6 @@
 #include "liveness.h"
 
+#include "common/read_text.h"
 #include "common/scc.h"
 
 #include <algorithm>
@@ -16,14 +17,17 @@ namespace {
 class Words {
  public:
   explicit Words(FILE* in) : in_(in) {}
-  // The next whitespace-separated word; false at the end of the text.
+  // The next whitespace-separated word; false at the end of the text. A
+  // word longer than Max_Word_Bytes throws Word_Too_Long.
   bool next(std::string& w) {
     w.clear();
     int c;
     while ((c = std::fgetc(in_)) != EOF && std::isspace(c)) {}
     if (c == EOF) return false;
-    do w.push_back(static_cast<char>(c));
-    while ((c = std::fgetc(in_)) != EOF && !std::isspace(c));
+    do {
+      if (w.size() == Max_Word_Bytes) throw Word_Too_Long{};
+      w.push_back(static_cast<char>(c));
+    } while ((c = std::fgetc(in_)) != EOF && !std::isspace(c));
     ++count_;
     return true;
   }
@@ -77,9 +81,7 @@ void calcul_Comp(const std::vector<std::vector<int>>& succ, std::vector<int>& Be
       [&](int v, std::size_t k) { return succ[v][k]; }, Belong);
 }
 
-}  // namespace
-
-bool Read_Description(FILE* in, Description& d, std::string& error) {
+bool read_description(FILE* in, Description& d, std::string& error) {
   Words words(in);
   std::string w;
   long long v;
@@ -134,6 +136,17 @@ bool Read_Description(FILE* in, Description& d, std::string& error) {
     d.TrId.push_back(static_cast<int>(v));
   }
   return true;
+}
+
+}  // namespace
+
+bool Read_Description(FILE* in, Description& d, std::string& error) {
+  try {
+    return read_description(in, d, error);
+  } catch (const Word_Too_Long&) {
+    error = Word_Too_Long_Text();
+    return false;
+  }
 }
 
 namespace {

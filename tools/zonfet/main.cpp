@@ -108,6 +108,11 @@ int main(int argc, char** argv) {
   // A range that cannot be walked is refused before anything is written.
   const bool ranged = exact ? P->Nb_Matrices == 2 : numeric;
   if (ranged && !Check_Range(range, PROG)) return out.finish(-1);
+  // Said before the output is opened, where the user sees it.
+  if (!Tables_Fit(n, P->Size, order, exact)) {
+    std::printf("%s: error: could not allocate space. No analysis.\n", PROG);
+    return out.finish(-3);
+  }
   if (!out_name.empty() && !out.redirect_stdout(out_name, false)) {
     std::fprintf(stderr, "%s: could not open file %s\n", PROG, out_name.c_str());
     out.report_open_failure(out_name);

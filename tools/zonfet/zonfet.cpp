@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <new>
 #include <string>
+
+#include "common/physical_memory.h"
 
 namespace orv::zonfet {
 
@@ -55,6 +58,35 @@ std::vector<std::vector<T>> triangle(int n, const T& init) {
   std::vector<std::vector<T>> t(static_cast<std::size_t>(n) + 1);
   for (int j = 0; j <= n; ++j) t[j].assign(static_cast<std::size_t>(j) + 1, init);
   return t;
+}
+
+// The tables of a bound computation at horizon n and order m grow as n^2
+// (and the block products as C(n, m)), and a large horizon would be granted
+// page by page until the system ends the process: they are counted first
+// and refused as an allocation that failed. Sizes with each block's
+// allocator overhead, rounded up.
+double table_bytes(int n, int d, int m) {
+  const double cells = (n + 1.0) * (n + 2.0) / 2;
+  const double vec = sizeof(Vec) + 16 + 8.0 * d;
+  const double triangles = cells * (vec + sizeof(double)) + (n + 1.0) * 2 * (sizeof(Vec) + 16);
+  const double matrix = sizeof(FULL_MAXPLUS_MATRIX) + 32 + 8.0 * d * d;
+  double bytes = triangles + 2 * (n + 1.0) * matrix;  // the powers and one block per count
+  if (m > 1) {
+    // Twice the averaging triangles; the blocks of the last two rounds.
+    const double blocks = m > n ? 0 : std::exp(std::lgamma(n + 1.0) - std::lgamma(m + 1.0) -
+                                               std::lgamma(n - m + 1.0));
+    bytes += triangles + 2 * blocks * matrix;
+  }
+  return bytes;
+}
+
+// One vector a step, counted first as the bound tables are.
+double exact_bytes(int n, int d) {
+  return (n + 1.0) * (sizeof(mp::SP_MaxPlus_Vector) + sizeof(mp::SP_MAXPLUS_VECTOR) + 48 + 8.0 * d);
+}
+
+void check_room(double bytes) {
+  if (!(bytes <= orv::Physical_Memory())) throw std::bad_alloc();
 }
 
 // The zero vector and the powers A^i (x) 0, B^i (x) 0 that both orders
@@ -111,6 +143,10 @@ void print_value(FILE* out, bool wide, double v) {
 
 }  // namespace
 
+bool Tables_Fit(int n, int d, int m, bool exact) {
+  return (exact ? exact_bytes(n, d) : table_bytes(n, d, m)) <= orv::Physical_Memory();
+}
+
 double Binomial(int n, int k) {
   // r (n-i+1) / i stays a whole number at every step, so it is exact.
   double r = 1;
@@ -120,6 +156,7 @@ double Binomial(int n, int k) {
 
 Bounds Compute_Bounds(const FULL_MAXPLUS_MATRIX& A, const FULL_MAXPLUS_MATRIX& B, int n) {
   const int d = A.Rows;
+  check_room(table_bytes(n, d, 1));
   auto V = triangle<Vec>(n, Vec(static_cast<std::size_t>(d), 0.0));
   auto U = triangle<double>(n, 0.0);
   // P[l] = A^l (x) B and its norm.
@@ -152,6 +189,7 @@ Bounds Compute_Bounds(const FULL_MAXPLUS_MATRIX& A, const FULL_MAXPLUS_MATRIX& B
 Bounds Compute_Bounds_Order(const FULL_MAXPLUS_MATRIX& A, const FULL_MAXPLUS_MATRIX& B, int m,
                             int n) {
   const int d = A.Rows;
+  check_room(table_bytes(n, d, m));
   auto M = triangle<Vec>(n, Vec(static_cast<std::size_t>(d), 0.0));
   auto U = triangle<double>(n, 0.0);
   std::vector<Full_MaxPlus_Matrix> Am;
@@ -379,7 +417,11 @@ struct Exact_Walk {
 void Compute_Exact_Sums(const mp::BERNOULLI_PRODUCT& P, const std::vector<double>& Proba, int n,
                         double& Lower, double& Upper) {
   Exact_Walk w{P, Proba, n, {}};
-  for (int t = 0; t <= n; ++t) w.X.push_back(mp::New_SP_MaxPlus_Vector(P.Size, 3));
+  check_room(exact_bytes(n, P.Size));
+  for (int t = 0; t <= n; ++t) {
+    w.X.push_back(mp::New_SP_MaxPlus_Vector(P.Size, 3));
+    if (!w.X.back()) throw std::bad_alloc();
+  }
   w.go(0, 1.0);
   Lower = w.lower;
   Upper = w.upper;

@@ -35,6 +35,11 @@ struct Bounds {
   std::vector<double> Upper;
 };
 
+// Whether the tables of the bounds of order m (or of the exhaustive walk)
+// at horizon n for size d matrices fit in the machine's memory; the
+// computations throw std::bad_alloc up front where they do not.
+bool Tables_Fit(int n, int d, int m, bool exact);
+
 // The order-1 bounds: each product split after its first factor B.
 Bounds Compute_Bounds(const mp::FULL_MAXPLUS_MATRIX& A, const mp::FULL_MAXPLUS_MATRIX& B, int n);
 

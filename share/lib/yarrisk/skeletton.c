@@ -48,9 +48,26 @@ static double Geometric(double p)
   return floor(Exponential(-1.0 / log(p)));
 }
 
+static double Normal(double m, double s);
+
 static double Erlang(double k, double m)
 {
-  double q = nonzero_U(), log_sum = 0.0, count;
+  double q, log_sum = 0.0, count;
+  /* Beyond a thousand stages one draw per stage costs time in proportion
+     to the count (2e9 stages: minutes a draw); the sum of k exponentials is
+     then drawn as one gamma variate of shape k (Marsaglia and Tsang's
+     method), whose cost does not depend on k. */
+  if (k > 1000.0) {
+    double d = k - 1.0 / 3.0, c = 1.0 / sqrt(9.0 * d);
+    for (;;) {
+      double x = Normal(0.0, 1.0), v = 1.0 + c * x, u;
+      if (v <= 0.0) continue;
+      v = v * v * v;
+      u = nonzero_U();
+      if (log(u) < 0.5 * x * x + d - d * v + d * log(v)) return d * v * m / k;
+    }
+  }
+  q = nonzero_U();
   for (count = 1; count < k; count += 1) {
     q *= nonzero_U();
     if (q < 1e-280) {

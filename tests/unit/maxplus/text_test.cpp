@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/read_text.h"
 #include "io_helpers.h"
 #include "maxplus/maxplus.h"
 
@@ -190,6 +191,27 @@ TEST(MatrixText, SparseReaderErrors) {
        "SpMat: illegal matrix entry NAN.\n"
        "SpMat: error: unexpected value (0,1) for matrix. Abort.\n",
        "", " 3 4"},
+  };
+  for (const ReadCase& c : cases) check(c, read_sparse(c));
+}
+
+// A word of the bound's length is an ordinary (bad) word; one byte more is
+// refused there, so a stream with no white space cannot fill the memory.
+TEST(MatrixText, WordLengthBound) {
+  const std::string at(orv::Max_Word_Bytes, 'x');
+  const std::string over = at + "x";
+  const std::string refused =
+      "SpMat: error: more than 1048576 bytes in one word of model text; not read.\n";
+  const std::vector<ReadCase> cases = {
+      {"word at the bound", Reader::Any, at + " 2 3 4", 0, EMPTY22,
+       "SpMat: illegal matrix entry (0,0): " + at + ".\n", "", " 2 3 4"},
+      {"first word over", Reader::Any, over + " 2 3 4", 0, EMPTY22, refused, "", " 2 3 4"},
+      {"later word over", Reader::Any, "1 " + over + " 3 4", 0, {{1, eps}, EMPTY22[1]}, refused,
+       "", " 3 4"},
+      {"closing word over", Reader::Sparse, "0 0 1 " + over + " 5", 0, {{1, eps}, EMPTY22[1]},
+       refused, "", " 5"},
+      {"entry reader: over", Reader::Full, "1 " + over + " 3 4", 0, {{1, eps}, EMPTY22[1]},
+       refused + "SpMat: error: unexpected value (0,1) for matrix. Abort.\n", "", " 3 4"},
   };
   for (const ReadCase& c : cases) check(c, read_sparse(c));
 }
