@@ -194,7 +194,7 @@ TEST(IGToBP, ProductIsTheFiringRule) {
       for (int j = 0; j < n; ++j)
         if (rng() % 3 == 0) {
           adj[i][j] = 1;
-          text += " " + std::to_string(i) + " " + std::to_string(j);
+          text.append(" ").append(std::to_string(i)).append(" ").append(std::to_string(j));
         }
     Read r = read_graph(text);
     ASSERT_TRUE(r.g);
@@ -225,10 +225,10 @@ TEST(IGToBP, FiringInPlaceIsTheMatrixProduct) {
   for (int round = 0; round < 40; ++round) {
     const int n = 1 + static_cast<int>(rng() % 12);
     std::string text = "sp " + std::to_string(n);
-    for (int i = 0; i < n; ++i) text += " " + std::to_string(1 + rng() % 4);
+    for (int i = 0; i < n; ++i) text.append(" ").append(std::to_string(1 + rng() % 4));
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j)
-        if (rng() % 4 == 0) text += " " + std::to_string(i) + " " + std::to_string(j);
+        if (rng() % 4 == 0) text.append(" ").append(std::to_string(i)).append(" ").append(std::to_string(j));
     Read r = read_graph(text);
     ASSERT_TRUE(r.g);
     auto P = IG_To_BP(*r.g);
@@ -255,7 +255,7 @@ TEST(IGToBP, ProductOfALargeGraphIsItsArcs) {
   const int n = 200000;
   std::string text = "sp " + std::to_string(n);
   for (int i = 0; i < n; ++i) text += " 1";
-  for (int i = 0; i + 1 < n; ++i) text += " " + std::to_string(i) + " " + std::to_string(i + 1);
+  for (int i = 0; i + 1 < n; ++i) text.append(" ").append(std::to_string(i)).append(" ").append(std::to_string(i + 1));
   Read r = read_graph(text);
   ASSERT_TRUE(r.g);
   auto P = IG_To_BP(*r.g);
