@@ -1,7 +1,6 @@
 // Boolean matrices, interaction graphs and their Bernoulli product.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -85,7 +84,8 @@ TEST(InteractionGraph, DuplicateArcStoredOnceAndTraced) {
 }
 
 // Every arc of a node with many successors is kept once, in the order
-// read, without searching the row for each new one.
+// read, without searching the row for each new one (its speed:
+// bench_maxplus's BM_Read_Fan_Graph against a plain loop).
 TEST(InteractionGraph, ManyArcsFromOneNode) {
   const int n = 40000;
   std::string text = "sp " + std::to_string(n) + "\n";
@@ -93,15 +93,11 @@ TEST(InteractionGraph, ManyArcsFromOneNode) {
   text += "\n";
   for (int j = n - 1; j >= 0; --j) text += "0 " + std::to_string(j) + "\n";
   text += "0 7\n0 " + std::to_string(n - 1) + "\n";
-  const auto start = std::chrono::steady_clock::now();
   Read r = read_graph(text);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_TRUE(r.g);
   ASSERT_EQ(r.g->A.Nb_Elts[0], n);
   ASSERT_EQ(r.g->A.Elts[0].size(), static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k) ASSERT_EQ(r.g->A.Elts[0][k], n - 1 - k);
-  EXPECT_LT(seconds, 3.0);
 }
 
 TEST(InteractionGraph, FullForm) {
