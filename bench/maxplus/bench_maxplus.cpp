@@ -3,10 +3,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <random>
 #include <vector>
 
+#include "maxplus/interaction_graph.h"
 #include "maxplus/maxplus.h"
+#include "maxplus/tetris.h"
 
 namespace {
 
@@ -161,6 +169,89 @@ void BM_Plain_Sparse_Transposed_Loop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * Sparse_Data::ROWS * Sparse_Data::PER_ROW);
 }
 
+// Readers on texts that once cost quadratic time: one node with n
+// successors, and a last line of n "#" without its newline. Each is set
+// against a plain loop over the same text (strtol over the numbers, a count
+// of the characters): a ratio that stays level as n grows is linear.
+std::string fan_graph(int n) {
+  std::string text = "sp " + std::to_string(n) + "\n";
+  for (int i = 0; i < n; ++i) text += " 1";
+  text += "\n";
+  for (int j = n - 1; j >= 0; --j) text.append("0 ").append(std::to_string(j)).append("\n");
+  return text;
+}
+
+FILE* stream_of(const std::string& text) {
+  FILE* f = std::tmpfile();
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::rewind(f);
+  return f;
+}
+
+void BM_Read_Fan_Graph(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string text = fan_graph(n);
+  for (auto _ : state) {
+    FILE* f = stream_of(text);
+    Interaction_Graph g = Read_Interaction_Graph(f);
+    std::fclose(f);
+    benchmark::DoNotOptimize(g.get());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_Plain_Fan_Graph(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string text = fan_graph(n);
+  for (auto _ : state) {
+    FILE* f = stream_of(text);
+    std::string all(text.size(), '\0');
+    all.resize(std::fread(all.data(), 1, all.size(), f));
+    std::fclose(f);
+    std::vector<std::vector<int>> rows(static_cast<std::size_t>(n));
+    const char* p = all.c_str() + 3;
+    char* end = nullptr;
+    std::strtol(p, &end, 10);
+    for (int i = 0; i < n; ++i) std::strtol(p = end, &end, 10);
+    for (int k = 0; k < n; ++k) {
+      const long from = std::strtol(p = end, &end, 10);
+      rows[static_cast<std::size_t>(from)].push_back(static_cast<int>(std::strtol(p = end, &end, 10)));
+    }
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_Read_Tetris_Hashes(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string text = "Columns 1\n" + std::string(static_cast<std::size_t>(n), '#');
+  // The reader reports each "#" on standard output: send it to /dev/null
+  // for the run, and give the benchmark its own output back after.
+  std::fflush(stdout);
+  const int saved = dup(1), null = open("/dev/null", O_WRONLY);
+  dup2(null, 1);
+  for (auto _ : state) {
+    Tetris t = Read_Tetris_Text(text);
+    benchmark::DoNotOptimize(t.get());
+  }
+  std::fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  close(null);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_Plain_Tetris_Hashes(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string text = "Columns 1\n" + std::string(static_cast<std::size_t>(n), '#');
+  for (auto _ : state) {
+    long hashes = 0;
+    for (char c : text) hashes += c == '#';
+    benchmark::DoNotOptimize(hashes);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 }  // namespace
 
 // Arguments: the size, and the share of eps entries in percent.
@@ -172,5 +263,10 @@ BENCHMARK(BM_SP_MV_Mult)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SP_VM_Mult)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Plain_Sparse_Loop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Plain_Sparse_Transposed_Loop)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_Read_Fan_Graph)->Arg(40000)->Arg(400000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plain_Fan_Graph)->Arg(40000)->Arg(400000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read_Tetris_Hashes)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plain_Tetris_Hashes)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/graph_walks.h"
 #include "eventgraph/egl_reader.h"
 
 namespace orv::eg {
@@ -28,42 +29,23 @@ SP_BOOL_MAT Make_Adjacency_Matrix(const EventGraph& Reseau, int ZeroWeight) {
 }
 
 // Layer k holds every node whose token-free predecessors all lie in layers
-// before k, in increasing order. Counting the remaining in-degree gives the
-// same layers as rescanning the remaining set each pass, in O(n + e).
+// before k, in increasing order; a token-free cycle leaves no layers.
 void Find_Layer_Structure(EventGraph& Reseau, const SP_BOOL_MAT& Adj, int The_Size) {
   const int n = std::max(The_Size, 0);
   const int rows = std::min(n, Adj.Size);
+  std::vector<std::vector<int>> layers = Kahn_Layers(
+      n, [&](int l) { return l < rows ? Adj.Elts[idx(l)].size() : 0; },
+      [&](int l, size_t k) { return Adj.Elts[idx(l)][k]; });
   Reseau.Level.clear();
   Reseau.Nb_Layers = 0;
-  std::vector<int> indeg(idx(n), 0);
-  for (int l = 0; l < rows; ++l)
-    for (int j : Adj.Elts[idx(l)])
-      if (j >= 0 && j < n) ++indeg[idx(j)];
-
-  std::vector<int> current;
-  for (int j = 0; j < n; ++j)
-    if (indeg[idx(j)] == 0) current.push_back(j);
-  int remaining = n;
-  while (remaining > 0) {
-    if (current.empty()) {
-      // What is left holds a token-free cycle.
-      Reseau.Level.clear();
-      Reseau.Nb_Layers = 0;
-      return;
-    }
-    std::vector<int> next;
-    for (int l : current) {
-      if (l >= rows) continue;
-      for (int j : Adj.Elts[idx(l)])
-        if (j >= 0 && j < n && --indeg[idx(j)] == 0) next.push_back(j);
-    }
-    remaining -= static_cast<int>(current.size());
+  int placed = 0;
+  for (const auto& l : layers) placed += static_cast<int>(l.size());
+  if (placed < n) return;
+  for (std::vector<int>& nodes : layers) {
     LAYER_DESC layer;
-    layer.Nb_Nodes = static_cast<int>(current.size());
-    layer.Node_Id = std::move(current);
+    layer.Nb_Nodes = static_cast<int>(nodes.size());
+    layer.Node_Id = std::move(nodes);
     Reseau.Level.push_back(std::move(layer));
-    std::sort(next.begin(), next.end());
-    current = std::move(next);
   }
   Reseau.Nb_Layers = static_cast<int>(Reseau.Level.size());
 }
@@ -98,60 +80,18 @@ void Make_Inputs_List(EventGraph& Reseau) {
   }
 }
 
-// Depth-first walk that always takes the lowest-numbered successor not yet
-// known to lead nowhere; the first node met again closes the cycle. Sorted
-// successor rows with a cursor per node keep it linear up to the sort.
+// The first cycle of the shared depth-first walk, its length first.
 std::vector<int> Find_Cycle(const SP_BOOL_MAT& A, int The_Size, int Skip_Recycles) {
   const int n = std::max(std::min(The_Size, A.Size), 0);
-  std::vector<int> count(idx(n), 0);
-  std::vector<std::vector<int>> succ(idx(n));
-  for (int i = 0; i < n; ++i) {
-    for (int j : A.Elts[idx(i)]) {
-      if (j < 0 || j >= n) continue;
-      if (Skip_Recycles != 0 && j == i) continue;
-      if (j < i && count[idx(j)] == 0) continue;
-      ++count[idx(i)];
-      succ[idx(i)].push_back(j);
-    }
-    auto& s = succ[idx(i)];
-    std::sort(s.begin(), s.end());
-    s.erase(std::unique(s.begin(), s.end()), s.end());
+  std::vector<int> cycle = First_Cycle(
+      n, [&](int i) { return A.Elts[idx(i)].size(); }, [&](int i, size_t k) { return A.Elts[idx(i)][k]; },
+      Skip_Recycles != 0);
+  if (cycle.empty()) {
+    std::printf("Error: no cycle ?!?\n");
+    return {};
   }
-  std::vector<char> dead(idx(n), 0), visited(idx(n), 0);
-  for (int i = 0; i < n; ++i) dead[idx(i)] = count[idx(i)] == 0;
-  std::vector<size_t> cursor(idx(n), 0);
-  std::vector<int> path_pos(idx(n), -1);
-  std::vector<int> path;
-
-  for (int s = 0; s < n; ++s) {
-    if (dead[idx(s)]) continue;
-    visited[idx(s)] = 1;
-    path_pos[idx(s)] = 0;
-    path.assign(1, s);
-    while (!path.empty()) {
-      const int cur = path.back();
-      const auto& row = succ[idx(cur)];
-      size_t& c = cursor[idx(cur)];
-      while (c < row.size() && dead[idx(row[c])]) ++c;
-      if (c == row.size()) {
-        dead[idx(cur)] = 1;
-        path.pop_back();
-        continue;
-      }
-      const int next = row[c];
-      if (visited[idx(next)]) {
-        // Visited nodes that are still alive are exactly those on the path.
-        std::vector<int> cycle(path.begin() + path_pos[idx(next)], path.end());
-        cycle.insert(cycle.begin(), static_cast<int>(cycle.size()));
-        return cycle;
-      }
-      visited[idx(next)] = 1;
-      path_pos[idx(next)] = static_cast<int>(path.size());
-      path.push_back(next);
-    }
-  }
-  std::printf("Error: no cycle ?!?\n");
-  return {};
+  cycle.insert(cycle.begin(), static_cast<int>(cycle.size()));
+  return cycle;
 }
 
 void print_cycle(const std::vector<int>& Cycle, FILE* out) {

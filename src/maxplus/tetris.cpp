@@ -116,15 +116,17 @@ void Set_Colors(TETRIS& T) {
     const double a = 6.0 * i / n;
     const int s = static_cast<int>(std::floor(a));
     const double f = a - s;
-    std::string r, g, b;
-    switch (s) {
-      case 0: r = "ff"; g = "00"; b = Num2Col(1 - f); break;
-      case 1: r = "ff"; g = Num2Col(f); b = "00"; break;
-      case 2: r = Num2Col(1 - f); g = "ff"; b = "00"; break;
-      case 3: r = "00"; g = "ff"; b = Num2Col(f); break;
-      case 4: r = "00"; g = Num2Col(1 - f); b = "ff"; break;
-      default: r = Num2Col(f); g = "00"; b = "ff"; break;
-    }
+    // Around the colour wheel, one channel at a time rises or falls while
+    // the other two are full or empty: 'u' rises with f, 'd' falls.
+    static const char* const wheel[6] = {"f0d", "fu0", "df0", "0fu", "0df", "u0f"};
+    std::string rgb[3];
+    for (int c = 0; c < 3; ++c) switch (wheel[s < 6 ? s : 5][c]) {
+        case 'f': rgb[c] = "ff"; break;
+        case '0': rgb[c] = "00"; break;
+        case 'u': rgb[c] = Num2Col(f); break;
+        default: rgb[c] = Num2Col(1 - f); break;
+      }
+    const std::string &r = rgb[0], &g = rgb[1], &b = rgb[2];
     T.Color[static_cast<std::size_t>(i)] = "#" + r + g + b;
     if (Debug) std::printf("Color #%d is r=%s g=%s b=%s\n", i, r.c_str(), g.c_str(), b.c_str());
   }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/graph_walks.h"
 #include "petri/pnl_reader.h"
 
 namespace orv::pn {
@@ -357,59 +358,34 @@ void dump_matrix(const PetriNet& net, const DepGraph& g) {
   }
 }
 
-// Prints one zero-time cycle: a depth-first walk over candidate transitions
-// (those that may lie on a cycle), always to the lowest-numbered candidate
-// successor, until a transition on the path is reached again.
+// Prints one zero-time cycle, the first of the shared depth-first walk; the
+// debugging trace follows the walk.
 void find_cycle(const PetriNet& net, const DepGraph& g, int Skip_Recycles) {
-  int n = net.Nb_Trans;
   if (Debug) std::printf("Looking for zero weight cycle\n");
-  std::vector<char> cand(n, 0);
-  for (int a = 0; a < n; ++a) {
-    for (int c : g.succ[a]) {
-      if (Skip_Recycles && c == a) continue;
-      if (c >= a || cand[c]) {
-        cand[a] = 1;
-        break;
-      }
+  struct Trace {
+    void start(int s) {
+      if (Debug) std::printf("... Dep=%d ", s);
     }
-  }
-  std::vector<size_t> next(n, 0);  // candidates only disappear: resume the scan
-  std::vector<int> pos(n, -1);     // place on the path, -1 when off it
-  std::vector<int> path;
-  for (int start = 0; start < n; ++start) {
-    if (Debug) std::printf("... Dep=%d ", start);
-    path.assign(1, start);
-    pos[start] = 0;
-    while (!path.empty()) {
-      int cur = path.back();
-      const auto& s = g.succ[cur];
-      while (next[cur] < s.size() &&
-             (!cand[s[next[cur]]] || (Skip_Recycles && s[next[cur]] == cur)))
-        ++next[cur];
-      if (next[cur] < s.size()) {
-        int c = s[next[cur]];
-        if (pos[c] >= 0) {
-          const std::vector<int> cycle(path.begin() + pos[c], path.end());
-          for (size_t k = 0; k < cycle.size(); ++k) {
-            const TR_DES& t = net.T[cycle[k]];
-            std::printf(k ? "-> %1d " : "%1d ", cycle[k] + 1);
-            if (!t.Name.empty()) std::printf("(%s) ", t.Name.c_str());
-          }
-          std::printf("-> %1d\n", cycle[0] + 1);
-          return;
-        }
-        if (Debug) std::printf("-> %d ", c);
-        pos[c] = static_cast<int>(path.size());
-        path.push_back(c);
-      } else {
-        cand[cur] = 0;
-        pos[cur] = -1;
-        path.pop_back();
-        if (Debug && !path.empty()) std::printf("x Back to %d ", path.back());
-      }
+    void step(int c) {
+      if (Debug) std::printf("-> %d ", c);
     }
+    void back(int c) {
+      if (Debug) std::printf("x Back to %d ", c);
+    }
+  };
+  const std::vector<int> cycle = First_Cycle(
+      net.Nb_Trans, [&](int a) { return g.succ[a].size(); },
+      [&](int a, std::size_t k) { return g.succ[a][k]; }, Skip_Recycles != 0, Trace{});
+  if (cycle.empty()) {
+    std::printf("Error in analysis: no cycle found ?!?\n");
+    return;
   }
-  std::printf("Error in analysis: no cycle found ?!?\n");
+  for (size_t k = 0; k < cycle.size(); ++k) {
+    const TR_DES& t = net.T[cycle[k]];
+    std::printf(k ? "-> %1d " : "%1d ", cycle[k] + 1);
+    if (!t.Name.empty()) std::printf("(%s) ", t.Name.c_str());
+  }
+  std::printf("-> %1d\n", cycle[0] + 1);
 }
 
 }  // namespace
@@ -418,28 +394,18 @@ int topological_analysis(const PetriNet& net, LAYER_STRUCT* layers) {
   int n = net.Nb_Trans;
   DepGraph g = build_dependencies(net);
   if (Debug) dump_matrix(net, g);
-  // Kahn's rounds: a level holds every transition whose dependencies all lie
-  // in earlier levels.
-  std::vector<int> waiting(n);
-  std::vector<int> current;
-  for (int i = 0; i < n; ++i) {
-    waiting[i] = static_cast<int>(g.deps[i].size());
-    if (waiting[i] == 0) current.push_back(i);
-  }
+  // A level holds every transition whose dependencies all lie in earlier
+  // levels.
+  std::vector<std::vector<int>> levels = Kahn_Layers(
+      n, [&](int a) { return g.succ[a].size(); }, [&](int a, std::size_t k) { return g.succ[a][k]; });
   LAYER_STRUCT result;
   int placed = 0;
-  while (!current.empty()) {
+  for (std::vector<int>& nodes : levels) {
     auto level = std::make_unique<LAYER_DESC>();
-    level->Nb_Nodes = static_cast<int>(current.size());
-    level->Node_Id = current;
+    level->Nb_Nodes = static_cast<int>(nodes.size());
+    level->Node_Id = std::move(nodes);
     placed += level->Nb_Nodes;
-    std::vector<int> following;
-    for (int a : current)
-      for (int c : g.succ[a])
-        if (--waiting[c] == 0) following.push_back(c);
-    std::sort(following.begin(), following.end());
     result.Level.push_back(std::move(level));
-    current = std::move(following);
   }
   result.Nb_Levels = static_cast<int>(result.Level.size());
   if (placed < n) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "common/graph_walks.h"
+
 namespace orv::tg {
 
 namespace {
@@ -18,24 +20,14 @@ void print_step(const Graph& g, int t, const char* after, FILE* out) {
   std::fprintf(out, "%s(%1d)%s", g.T[static_cast<size_t>(t)].Task_Name.c_str(), t, after);
 }
 
-// The tasks that sources-first layering leaves unplaced: those on a cycle
-// or downstream of one.
+// The tasks that the layering leaves unplaced: those on a cycle or
+// downstream of one.
 std::vector<bool> unplaced(const Adjacency& data, int size) {
-  const auto n = static_cast<size_t>(size);
-  std::vector<int> indeg(n, 0);
-  for (const auto& row : data)
-    for (int j : row) ++indeg[static_cast<size_t>(j)];
-  std::vector<int> ready;
-  for (int i = 0; i < size; ++i)
-    if (indeg[static_cast<size_t>(i)] == 0) ready.push_back(i);
-  std::vector<bool> left(n, true);
-  while (!ready.empty()) {
-    int i = ready.back();
-    ready.pop_back();
-    left[static_cast<size_t>(i)] = false;
-    for (int j : data[static_cast<size_t>(i)])
-      if (--indeg[static_cast<size_t>(j)] == 0) ready.push_back(j);
-  }
+  std::vector<bool> left(static_cast<size_t>(size), true);
+  for (const auto& layer : Kahn_Layers(
+           size, [&](int i) { return data[static_cast<size_t>(i)].size(); },
+           [&](int i, size_t k) { return data[static_cast<size_t>(i)][k]; }))
+    for (int i : layer) left[static_cast<size_t>(i)] = false;
   return left;
 }
 
@@ -50,31 +42,20 @@ void dumpe_adj(const Adjacency& m, int size, FILE* out) {
   }
 }
 
-// Kahn's method pass by pass: a pass takes every task whose DATA
-// predecessors all lie in earlier passes, which is the layer the repeated
-// scan of the remaining tasks gives, in linear time.
+// A layer takes every task whose DATA predecessors all lie in earlier
+// layers. A cycle keeps the layers before it and gives 0.
 int find_layer_structure(Graph& g, const Adjacency& data, int size) {
-  const auto n = static_cast<size_t>(size);
+  std::vector<std::vector<int>> layers = Kahn_Layers(
+      size, [&](int i) { return data[static_cast<size_t>(i)].size(); },
+      [&](int i, size_t k) { return data[static_cast<size_t>(i)][k]; });
   g.Level.clear();
-  std::vector<int> indeg(n, 0);
-  for (const auto& row : data)
-    for (int j : row) ++indeg[static_cast<size_t>(j)];
-  std::vector<int> layer;
-  for (int i = 0; i < size; ++i)
-    if (indeg[static_cast<size_t>(i)] == 0) layer.push_back(i);
   int placed = 0;
-  while (!layer.empty()) {
-    placed += static_cast<int>(layer.size());
-    std::vector<int> next;
-    for (int i : layer)
-      for (int j : data[static_cast<size_t>(i)])
-        if (--indeg[static_cast<size_t>(j)] == 0) next.push_back(j);
-    std::sort(next.begin(), next.end());
+  for (std::vector<int>& tasks : layers) {
+    placed += static_cast<int>(tasks.size());
     LAYER_DESC l;
-    l.Nb_Tasks = static_cast<int>(layer.size());
-    l.Task_Id = std::move(layer);
+    l.Nb_Tasks = static_cast<int>(tasks.size());
+    l.Task_Id = std::move(tasks);
     g.Level.push_back(std::move(l));
-    layer = std::move(next);
   }
   if (placed < size || size == 0) return 0;
   return static_cast<int>(g.Level.size());

@@ -422,8 +422,9 @@ void Fragment_Writer::Gen_Source_Code() {
         case 'C': {
           const std::vector<std::pair<int, int>> groups = start_groups(t);
           for (size_t g = 0; g < groups.size(); ++g) {
-            const std::string phase =
-                "T_Phase_" + std::to_string(t) + (g ? "_" + std::to_string(g) : "");
+            std::string phase = "T_Phase_";
+            phase += std::to_string(t);
+            if (g) phase.append("_").append(std::to_string(g));
             const int c = groups[g].second;
             w("    %s --;\n", S(phase));
             w("    if ( %s == 0 ) {\n", S(phase));

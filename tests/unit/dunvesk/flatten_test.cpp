@@ -60,12 +60,12 @@ TEST(Flatten, EveryPlaceBecomesAChainOfItsTokens) {
       text += std::to_string(t) + " C 1.0";
       const int deg = static_cast<int>(rng() % 4);
       for (int k = 0; k < deg; ++k) {
-        Old_Place p{"p" + std::to_string(old.size()), t, 1 + static_cast<int>(rng() % n),
+        Old_Place p{std::string("p").append(std::to_string(old.size())), t, 1 + static_cast<int>(rng() % n),
                     static_cast<int>(rng() % 5), {}};
         text += " , " + std::to_string(p.to) + " \"" + p.name + "\" C 0.0 " + std::to_string(p.tokens);
         for (int j = 0; j < p.tokens; ++j) {
           p.lags.push_back(static_cast<double>(rng() % 100) / 4.0);
-          text += " " + std::to_string(p.lags.back());
+          text.append(" ").append(std::to_string(p.lags.back()));
         }
         old.push_back(p);
       }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -574,19 +573,15 @@ TEST(EglReader, LawNestingIsBounded) {
 }
 
 // See the PNL reader: a long token read from a stream must not cost
-// quadratic time.
-TEST(EglReader, ALongCommentInAStreamReadsInLinearTime) {
+// quadratic time. Here, that it reads whole; its speed is bench/egl_reader's.
+TEST(EglReader, ALongCommentInAStreamReadsWhole) {
   std::string text = "# " + std::string(8 << 20, 'x') + "\nSize <- 1\n1 C 1.0, 1 C 0.0 1 0.0;\n";
   FILE* f = std::tmpfile();
   ASSERT_NE(f, nullptr);
   std::fwrite(text.data(), 1, text.size(), f);
   std::rewind(f);
-  const auto start = std::chrono::steady_clock::now();
   orv::EventGraphPtr g = orv::eg::Read_Network(f);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::fclose(f);
   ASSERT_TRUE(g);
   EXPECT_EQ(g->Size, 1);
-  EXPECT_LT(seconds, 20.0);
 }

@@ -1,7 +1,6 @@
 // Boolean matrices, interaction graphs and their Bernoulli product.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -85,7 +84,8 @@ TEST(InteractionGraph, DuplicateArcStoredOnceAndTraced) {
 }
 
 // Every arc of a node with many successors is kept once, in the order
-// read, without searching the row for each new one.
+// read, without searching the row for each new one (its speed:
+// bench_maxplus's BM_Read_Fan_Graph against a plain loop).
 TEST(InteractionGraph, ManyArcsFromOneNode) {
   const int n = 40000;
   std::string text = "sp " + std::to_string(n) + "\n";
@@ -93,15 +93,11 @@ TEST(InteractionGraph, ManyArcsFromOneNode) {
   text += "\n";
   for (int j = n - 1; j >= 0; --j) text += "0 " + std::to_string(j) + "\n";
   text += "0 7\n0 " + std::to_string(n - 1) + "\n";
-  const auto start = std::chrono::steady_clock::now();
   Read r = read_graph(text);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_TRUE(r.g);
   ASSERT_EQ(r.g->A.Nb_Elts[0], n);
   ASSERT_EQ(r.g->A.Elts[0].size(), static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k) ASSERT_EQ(r.g->A.Elts[0][k], n - 1 - k);
-  EXPECT_LT(seconds, 3.0);
 }
 
 TEST(InteractionGraph, FullForm) {
@@ -194,7 +190,7 @@ TEST(IGToBP, ProductIsTheFiringRule) {
       for (int j = 0; j < n; ++j)
         if (rng() % 3 == 0) {
           adj[i][j] = 1;
-          text += " " + std::to_string(i) + " " + std::to_string(j);
+          text.append(" ").append(std::to_string(i)).append(" ").append(std::to_string(j));
         }
     Read r = read_graph(text);
     ASSERT_TRUE(r.g);
@@ -225,10 +221,10 @@ TEST(IGToBP, FiringInPlaceIsTheMatrixProduct) {
   for (int round = 0; round < 40; ++round) {
     const int n = 1 + static_cast<int>(rng() % 12);
     std::string text = "sp " + std::to_string(n);
-    for (int i = 0; i < n; ++i) text += " " + std::to_string(1 + rng() % 4);
+    for (int i = 0; i < n; ++i) text.append(" ").append(std::to_string(1 + rng() % 4));
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j)
-        if (rng() % 4 == 0) text += " " + std::to_string(i) + " " + std::to_string(j);
+        if (rng() % 4 == 0) text.append(" ").append(std::to_string(i)).append(" ").append(std::to_string(j));
     Read r = read_graph(text);
     ASSERT_TRUE(r.g);
     auto P = IG_To_BP(*r.g);
@@ -255,7 +251,7 @@ TEST(IGToBP, ProductOfALargeGraphIsItsArcs) {
   const int n = 200000;
   std::string text = "sp " + std::to_string(n);
   for (int i = 0; i < n; ++i) text += " 1";
-  for (int i = 0; i + 1 < n; ++i) text += " " + std::to_string(i) + " " + std::to_string(i + 1);
+  for (int i = 0; i + 1 < n; ++i) text.append(" ").append(std::to_string(i)).append(" ").append(std::to_string(i + 1));
   Read r = read_graph(text);
   ASSERT_TRUE(r.g);
   auto P = IG_To_BP(*r.g);

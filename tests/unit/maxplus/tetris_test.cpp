@@ -2,7 +2,6 @@
 // normalisation and warnings, colours, the writer and the round trip.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -162,19 +161,16 @@ TEST(Tetris, LongColourKeepsItsFirst63Characters) {
 }
 
 // On a last line without its newline no "#" starts a colour; a line of
-// many of them must not be scanned again to its end for each one.
+// many of them must not be scanned again to its end for each one (its
+// speed: bench_maxplus's BM_Read_Tetris_Hashes against a plain loop).
 TEST(Tetris, UnendedLineOfHashesScannedOnce) {
   const int n = 30000;
-  const auto start = std::chrono::steady_clock::now();
   Read r = read_tetris("Columns 1\n" + std::string(n, '#'));
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_FALSE(r.t);
   std::string want;
   for (int i = 0; i < n; ++i) want += "Illegal caracter: #\n";
   want += "---parse error---[] at line " + std::to_string(r.first_line + 1) + "\n";
   EXPECT_EQ(r.msgs.out, want);
-  EXPECT_LT(seconds, 5.0);
 }
 
 TEST(Tetris, LineCounterRunsOn) {

@@ -177,9 +177,9 @@ TEST(TglReader, NamesOfEveryLengthAreTold) {
 TEST(TglReader, ManyNamesAreFoundAgain) {
   const int n = 5000;
   std::string text;
-  auto name = [](int i) { return (i % 2 ? "t" : "task_number_") + std::to_string(i); };
+  auto name = [](int i) { return std::string(i % 2 ? "t" : "task_number_").append(std::to_string(i)); };
   for (int i = n - 1; i >= 0; --i)
-    text += data("l" + std::to_string(i), name(i), name((i * 7 + 1) % n));
+    text += data(std::string("l").append(std::to_string(i)), name(i), name((i * 7 + 1) % n));
   for (int i = 0; i < n; ++i) text += task(name(i));
   auto g = graph(text);
   ASSERT_TRUE(g);

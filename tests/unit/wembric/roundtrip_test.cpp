@@ -154,7 +154,7 @@ std::string random_net(std::mt19937& rng) {
     s += law(rng);
     int tokens = rng() % 4;
     s += " " + std::to_string(tokens);
-    for (int k = 0; k < tokens; ++k) s += " " + real(rng);
+    for (int k = 0; k < tokens; ++k) s.append(" ").append(real(rng));
     s += " , " + std::to_string(down[p] + 1);
     if (rng() % 2) s += " \"" + word(rng) + "\"";
     s += " ;\n";
