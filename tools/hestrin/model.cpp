@@ -24,6 +24,7 @@ struct Model {
   std::vector<int> Link_Count;
   int Nb_Links = 0;
   std::vector<bool> Link_Exists;
+  std::vector<std::vector<const LINK_DESC*>> In_Links;  // per target, in class order
 };
 
 double par(const orv::LAW_DESC& law, size_t i) {
@@ -67,6 +68,10 @@ void init_link_count(Model& m) {
   }
   m.Nb_Links = count;
   m.Link_Exists.assign(static_cast<size_t>(count), true);
+  m.In_Links.assign(static_cast<size_t>(g.Size), {});
+  for (int i = 0; i < g.Size; ++i)
+    for (const LinkPtr& l : g.T[static_cast<size_t>(i)].Neighbors)
+      m.In_Links[static_cast<size_t>(l->Task_To)].push_back(l.get());
   if (!m.Optimize) return;
   for (int i = 0; i < g.Size; ++i) {
     const auto& list = g.T[static_cast<size_t>(i)].Neighbors;
@@ -83,33 +88,25 @@ void init_link_count(Model& m) {
   }
 }
 
-// The number of the link from i to j: of parallel links, the first in the
-// list (the last written) names them all.
-int Link_Numbering(const Model& m, int i, int j) {
-  const auto& list = m.g.T[static_cast<size_t>(i)].Neighbors;
-  for (size_t k = 0; k < list.size(); ++k)
-    if (list[k]->Task_To == j) return m.Link_Count[static_cast<size_t>(i)] + static_cast<int>(k);
-  std::fprintf(stderr, "%s: warning: inconsistency in link/task numbering:", PROG);
-  std::fprintf(stderr, "no link btw %d and %d\n", i, j);
-  return 0;
+// The number of the k-th link of task i's list: each link has its own, so
+// parallel links (same two tasks) get a station each.
+int Link_Numbering(const Model& m, int i, size_t k) {
+  return m.Link_Count[static_cast<size_t>(i)] + static_cast<int>(k);
 }
 
-// The class of a customer from i to j: i's place among j's predecessors.
-int in_link_number(const Model& m, int i, int j) {
-  const auto& prev = m.g.T[static_cast<size_t>(j)].Prev;
-  if (prev) {
-    for (size_t k = 0; k < prev->Task_Id.size(); ++k)
-      if (prev->Task_Id[k] == i) return static_cast<int>(k);
-  }
-  std::fprintf(stderr, "%s: warning: inconsistency in prev structure:", PROG);
-  std::fprintf(stderr, "no link btw %d and %d\n", i, j);
-  return 0;
+// The class of the customers a link brings to its target: its place among
+// the target's incoming links, by source task and, for parallel links, in
+// the order of their numbers. Without parallel links this is the source's
+// place among the target's predecessors.
+int in_link_number(const Model& m, const LINK_DESC& l) {
+  const auto& in = m.In_Links[static_cast<size_t>(l.Task_To)];
+  return static_cast<int>(std::find(in.begin(), in.end(), &l) - in.begin());
 }
 
-void fprint_dest(const Model& m, int i, int j) {
-  const int n = Link_Numbering(m, i, j);
+void fprint_dest(const Model& m, int i, size_t k) {
+  const int n = Link_Numbering(m, i, k);
   if (m.Link_Exists[static_cast<size_t>(n)]) std::printf("        LI_%d,", n);
-  else std::printf("        TA_%d,", j);
+  else std::printf("        TA_%d,", m.g.T[static_cast<size_t>(i)].Neighbors[k]->Task_To);
 }
 
 void dump_quelm_code(const Model& m) {
@@ -152,8 +149,7 @@ void dump_quelm_code(const Model& m) {
   }
 
   int classes = 0;
-  for (const auto& t : g.T)
-    if (t.Prev) classes = std::max(classes, t.Prev->Nb_Tasks);
+  for (const auto& in : m.In_Links) classes = std::max(classes, static_cast<int>(in.size()));
   if (classes > 0) {
     std::printf("&   classes\n");
     std::printf("    CLASS");
@@ -170,7 +166,8 @@ void dump_quelm_code(const Model& m) {
     const auto& t = g.T[static_cast<size_t>(i)];
     std::printf("/STATION/\n");
     std::printf("    NAME = TA_%d;\n", i);
-    const int preds = t.Prev ? t.Prev->Nb_Tasks : 0;
+    // One customer from every incoming link, parallel ones included.
+    const int preds = static_cast<int>(m.In_Links[static_cast<size_t>(i)].size());
     if (preds == 0) {
       std::printf("    TYPE = SOURCE;\n");
     } else if (preds > 1) {
@@ -183,17 +180,15 @@ void dump_quelm_code(const Model& m) {
     if (out.empty()) {
       std::printf("    TRANSIT = OUT;\n");
     } else if (out.size() == 1) {
-      const int j = out[0]->Task_To;
       std::printf("    TRANSIT = ");
-      fprint_dest(m, i, j);
-      std::printf(" CL_%d;\n", in_link_number(m, i, j));
+      fprint_dest(m, i, 0);
+      std::printf(" CL_%d;\n", in_link_number(m, *out[0]));
     } else {
       std::printf("    FISSION = (\n");
       for (size_t k = 0; k < out.size(); ++k) {
-        const int j = out[k]->Task_To;
-        fprint_dest(m, i, j);
-        if (k + 1 < out.size()) std::printf(" CL_%d, 1,\n", in_link_number(m, i, j));
-        else std::printf(" CL_%d, 1 );\n", in_link_number(m, i, j));
+        fprint_dest(m, i, k);
+        if (k + 1 < out.size()) std::printf(" CL_%d, 1,\n", in_link_number(m, *out[k]));
+        else std::printf(" CL_%d, 1 );\n", in_link_number(m, *out[k]));
       }
     }
     std::printf("\n");
@@ -201,9 +196,11 @@ void dump_quelm_code(const Model& m) {
 
   std::printf("& stations corresponding to communication links\n");
   for (int i = 0; i < size; ++i) {
-    for (const LinkPtr& l : g.T[static_cast<size_t>(i)].Neighbors) {
+    const auto& out = g.T[static_cast<size_t>(i)].Neighbors;
+    for (size_t k = 0; k < out.size(); ++k) {
+      const LinkPtr& l = out[k];
       const int j = l->Task_To;
-      const int n = Link_Numbering(m, i, j);
+      const int n = Link_Numbering(m, i, k);
       if (!m.Link_Exists[static_cast<size_t>(n)]) continue;
       std::printf("/STATION/\n");
       std::printf("    NAME = LI_%d;\n", n);
@@ -211,7 +208,7 @@ void dump_quelm_code(const Model& m) {
       if (l->Link_Type == DATA) fprint_QUELM_law(*l->Link_Law);
       else std::printf("    SERVICE = CST( 0.0 );");
       if (l->Link_Type != DATA && l->Depth > 0)
-        std::printf("    INIT(CL_%d) = %d;\n", in_link_number(m, i, j), l->Depth);
+        std::printf("    INIT(CL_%d) = %d;\n", in_link_number(m, *l), l->Depth);
       std::printf("    TRANSIT = TA_%d;\n", j);
       std::printf("\n");
     }
@@ -262,7 +259,7 @@ bool Can_Model(Graph& g) {
 }
 
 void Write_Model(const Graph& g, int Sim_Length, bool Optimize) {
-  Model m{g, Sim_Length, Optimize, {}, 0, {}};
+  Model m{g, Sim_Length, Optimize, {}, 0, {}, {}};
   init_link_count(m);
   dump_quelm_code(m);
 }

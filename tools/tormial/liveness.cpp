@@ -152,8 +152,9 @@ bool Read_Description(FILE* in, Description& d, std::string& error) {
 namespace {
 
 // The verdicts when the T2 transitions marked in `finite` are known to fire
-// only finitely often.
-std::vector<int> Judge(const Description& d, const std::vector<char>& finite) {
+// only finitely often and the T1 transitions marked in `never` never fire.
+std::vector<int> Judge(const Description& d, const std::vector<char>& finite,
+                       const std::vector<char>& never) {
   const int N = d.N, M = d.M;
   Matrix Astar = calculStar(d.A, N);
   Matrix Aplus = Otimes(d.A, Astar, N, N, N);
@@ -220,6 +221,8 @@ std::vector<int> Judge(const Description& d, const std::vector<char>& finite) {
   std::vector<char> source;
   int t1_left = M;  // T1 transitions not yet found dead: none left, no
                     // further combination can tell anything
+  for (int i = 0; i < M; ++i)
+    if (never[i]) found_dead[i] = 1, --t1_left;
 
   // The next tuple of choices, the last chooser turning fastest; false
   // after the last one.
@@ -407,15 +410,47 @@ std::vector<int> Judge(const Description& d, const std::vector<char>& finite) {
   return live;
 }
 
+// The transitions that can fire at least once, as far as the description
+// tells: a T1 transition whose place is marked or fed by one that can fire;
+// a T2 transition whose every sender of an empty place can fire (each
+// sender brings a place of its own, as in the settling). This catches a
+// token-free circuit through one-input transitions that nothing outside
+// feeds, which the choices cannot see.
+std::vector<char> Can_Fire(const Description& d) {
+  const int N = d.N, M = d.M;
+  std::vector<char> fires(N + M, 0);
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (int i = 0; i < M; ++i) {
+      if (fires[N + i]) continue;
+      bool f = d.R[i] > 0;
+      for (int j = 0; j < M && !f; ++j) f = d.P[i][j] != 0 && fires[N + j];
+      for (int k = 0; k < N && !f; ++k) f = d.Q[i][k] != 0 && fires[k];
+      if (f) fires[N + i] = 1, grew = true;
+    }
+    for (int k = 0; k < N; ++k) {
+      if (fires[k]) continue;
+      bool f = true;
+      for (int l = 0; l < N && f; ++l) f = d.A[k][l] != 0 || fires[l];
+      for (int j = 0; j < M && f; ++j) f = d.B[k][j] != 0 || fires[N + j];
+      if (f) fires[k] = 1, grew = true;
+    }
+  }
+  return fires;
+}
+
 }  // namespace
 
 // A T2 transition found not live fires only finitely often, so the tokens
 // of the paths through it cannot keep a circuit going: the T1 transitions
 // are judged again without its choices, until no further T2 falls.
 std::vector<int> Liveness(const Description& d) {
-  std::vector<char> finite(d.N, 0);
+  std::vector<char> fires = Can_Fire(d);
+  std::vector<char> finite(d.N, 0), never(d.M, 0);
+  for (int k = 0; k < d.N; ++k) finite[k] = !fires[k];
+  for (int i = 0; i < d.M; ++i) never[i] = !fires[d.N + i];
   for (;;) {
-    std::vector<int> live = Judge(d, finite);
+    std::vector<int> live = Judge(d, finite, never);
     bool more = false;
     for (int k = 0; k < d.N; ++k)
       if (!live[k] && !finite[k]) finite[k] = 1, more = true;
