@@ -74,16 +74,21 @@ bool Args::take_input(std::string& name, const char* open_fmt) {
 }
 
 bool Args::standard(const Standard& s) {
-  if (s.version != nullptr && is("-v")) {
+  if (s.version != nullptr && (is("-v") || is("--version"))) {
     std::printf("%s (Version %s)\n", s.name != nullptr ? s.name : prog_.c_str(), s.version);
     version_shown_ = true;
-  } else if (is("-h") || is("-?") || (s.help_word && is("-help"))) {
+  } else if (is("-h") || is("-?") || is("--help") || (s.help_word && is("-help"))) {
     if (s.usage) s.usage();
   } else {
+    warn_unknown();
     return false;
   }
   stopped_ = true;
   return true;
+}
+
+void Args::warn_unknown() const {
+  std::fprintf(stderr, "%s: warning: unknown option %s (skipped)\n", prog_.c_str(), argv_[pos_]);
 }
 
 void Args::print_version(const char* version) const {

@@ -1,6 +1,6 @@
 // Command-line scanning shared by every program: words are taken left to
-// right, options match whole words only, and unknown words are skipped by the
-// caller simply not matching them.
+// right, options match whole words only, and a word no option matches is
+// skipped with a warning on standard error.
 #pragma once
 
 #include <cstdio>
@@ -43,10 +43,13 @@ class Args {
   // The same with a message of the program's own for a missing name.
   bool take_input(std::string& name, const char* missing_fmt, const char* open_fmt);
 
-  // The words every program answers alike. "-v" prints "%s (Version %s)\n"
-  // on stdout (no "-v" where version is null); "-h" and "-?", and "-help"
-  // where the program takes it, call usage. Either ends the scan without an
-  // error, after which done() is true. Returns whether the word was one.
+  // The words every program answers alike. "-v" and "--version" print
+  // "%s (Version %s)\n" on stdout (neither where version is null); "-h",
+  // "-?" and "--help", and "-help" where the program takes it, call usage.
+  // Either ends the scan without an error, after which done() is true.
+  // Any other word is the last option tried: it is skipped with
+  // "%s: warning: unknown option %s (skipped)\n" on stderr, and false is
+  // returned.
   struct Standard {
     std::function<void()> usage;
     const char* version = ORV_VERSION;
@@ -82,6 +85,10 @@ class Args {
   bool failed() const { return failed_; }
   const std::string& prog() const { return prog_; }
   FILE* msg() const { return msg_; }
+
+  // The skipped-word warning for the current word, for a program whose
+  // last option is not standard().
+  void warn_unknown() const;
 
   // "%s (Version %s)\n" on msg.
   void print_version(const char* version = ORV_VERSION) const;

@@ -10,17 +10,25 @@ For every docs/programs/<prog>.md (programs without a page are skipped):
     (its `stdout:` file or `stdout-text:`; for a program that prints nothing,
     its one `file:` check), with the runner's line masks (<<ANY>>, <<RE>>);
   - README.md links the page.
+docs/tutorial.md (with --bin, the build's programs): linked from README.md;
+its commands (the lines "$ COMMAND" of its ```sh blocks) run in order with
+sh, in one scratch folder holding a copy of examples/, each ending with 0
+and writing nothing on standard error; a ```text block right after a ```sh
+block is what that block's commands print, but for the lines that change
+from run to run (generated files' dates, quanter's execution time).
 For every docs/formats/<format>.md: linked from docs/formats.md; each block
 introduced by a line "`examples/NAME`:" is examples/NAME as it is, and some
 program's table runs on examples/NAME.
 
-Usage: doc_examples.py --root PROJECT_DIR
+Usage: doc_examples.py --root PROJECT_DIR [--bin BIN_DIR --scratch DIR]
 """
 import argparse
 import glob
 import os
 import re
 import shlex
+import shutil
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -116,10 +124,58 @@ def check_format(root, page, index, tables, errors):
         errors.append(f"{where}: no example from examples/")
 
 
+# Lines that differ from run to run, compared by their start only.
+VOLATILE = re.compile(r"(# Date: |Total execution time: ).*")
+
+
+def steady(text):
+    if not text.endswith("\n"):
+        text += "\n"
+    return "\n".join(VOLATILE.sub(r"\1...", l) for l in text.split("\n"))
+
+
+def check_tutorial(root, readme, bindir, scratch, errors):
+    where = "docs/tutorial.md"
+    path = os.path.join(root, where)
+    if not os.path.isfile(path):
+        errors.append(f"{where} does not exist")
+        return
+    if f"({where})" not in readme:
+        errors.append(f"README.md does not link {where}")
+    shutil.rmtree(scratch, ignore_errors=True)
+    shutil.copytree(os.path.join(root, "examples"), os.path.join(scratch, "examples"))
+    env = dict(os.environ, PATH=bindir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
+               ORVHOME=os.path.dirname(bindir), LC_ALL="C", TZ="UTC")
+    env.pop("VALTOR_HOME", None)
+    parts = blocks(open(path, encoding="utf-8").read())
+    ran = 0
+    for k, (_, lang, body) in enumerate(parts):
+        if lang != "sh":
+            continue
+        out = ""
+        for line in body.split("\n"):
+            if not line.startswith("$ "):
+                continue
+            ran += 1
+            run = subprocess.run(["sh", "-c", line[2:]], cwd=scratch, env=env,
+                                 capture_output=True, text=True, timeout=300)
+            out += run.stdout
+            if run.returncode != 0 or run.stderr:
+                errors.append(f"{where}: '{line}' ended with {run.returncode}: {run.stderr}")
+        if k + 1 < len(parts) and parts[k + 1][1] == "text":
+            if steady(out) != steady(parts[k + 1][2]):
+                errors.append(f"{where}: the output of '{body.strip()}' is not the page's:\n{out}")
+    if ran == 0:
+        errors.append(f"{where}: no command")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--root", required=True)
-    root = os.path.abspath(ap.parse_args().root)
+    ap.add_argument("--bin")
+    ap.add_argument("--scratch")
+    opt = ap.parse_args()
+    root = os.path.abspath(opt.root)
     errors = []
     readme = open(os.path.join(root, "README.md"), encoding="utf-8").read()
     pages = sorted(glob.glob(os.path.join(root, "docs", "programs", "*.md")))
@@ -131,6 +187,9 @@ def main():
                      for t in glob.glob(os.path.join(root, "tests", "cli", "*", "cases.txt")))
     for page in sorted(glob.glob(os.path.join(root, "docs", "formats", "*.md"))):
         check_format(root, page, index, tables, errors)
+    if opt.bin:
+        check_tutorial(root, readme, os.path.abspath(opt.bin), os.path.abspath(opt.scratch),
+                       errors)
     for e in errors:
         print(e)
     print(f"{len(pages)} program pages checked, {len(errors)} problems")

@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
         a.take_present_int(o.Slice);
       } else if (a.is("-flag_trans")) {
         a.take_present_int(o.Flag_Trans);
+      } else if (a.is("-brisvel")) {
+        // cadrix's chain passes it; it asks for nothing here.
       } else {
         a.standard(standard);
       }

@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
       } else {
         std::fprintf(stderr, "%s: usage: real expected after -tmax\n", kTag);
         args.fail();
+        // The refused value is the option's, not a word of its own.
+        if (v != nullptr) args.resume_at(args.index() + 2);
       }
     } else if (args.is("-allbounded")) {
       o.allbounded = true;

@@ -1,6 +1,7 @@
 // zembrot: makes resources.h from resources.tab in the current directory.
 #include <cstdio>
 
+#include "common/args.h"
 #include "common/output_guard.h"
 #include "table.h"
 
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
   // A header that cannot be written whole fails the run; the old header, if
   // any, stays as it was.
   orv::Output_Guard guard("zembrot", 2);
+  // It takes no options: every word is skipped, and said to be.
+  orv::Args args(argc, argv, prog);
+  while (args.next()) args.warn_unknown();
 
   FILE* in = std::fopen(TABLE, "r");
   if (!in) {

@@ -134,6 +134,9 @@ TEST(Args, StandardWordsEndTheScan) {
       {{"prog", "-help", "-n", "4"}, true, orv::ORV_VERSION, true, false, 1, 0},
       {{"prog", "-v", "-h"}, false, nullptr, true, false, 1, 0},
       {{"prog", "-n", "x", "-h"}, false, orv::ORV_VERSION, false, true, 0, 0},
+      {{"prog", "--help", "-n", "3"}, false, orv::ORV_VERSION, true, false, 1, 0},
+      {{"prog", "--version", "-n", "3"}, false, orv::ORV_VERSION, true, false, 0, 0},
+      {{"prog", "--version", "-n", "3", "-h"}, false, nullptr, true, false, 1, 3},
   };
   for (const auto& c : cases) {
     Scan s(c.words);
@@ -149,6 +152,28 @@ TEST(Args, StandardWordsEndTheScan) {
     EXPECT_EQ(usages, c.usages) << c.words[1];
     EXPECT_EQ(n, c.n) << c.words[1];
   }
+}
+
+// A word no option takes is skipped, named on stderr, and the scan goes on.
+TEST(Args, UnknownWordsAreSkippedWithAWarning) {
+  Scan s({"prog", "-tmx", "100", "-n", "3", "-help", "--versio"});
+  orv::Args a(static_cast<int>(s.argv.size()), s.argv.data(), "prog", s.msg);
+  const orv::Args::Standard std_words{[] {}};
+  int n = 0;
+  testing::internal::CaptureStderr();
+  while (a.next()) {
+    if (a.is("-n")) a.take_int(n);
+    else a.standard(std_words);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "prog: warning: unknown option -tmx (skipped)\n"
+            "prog: warning: unknown option 100 (skipped)\n"
+            "prog: warning: unknown option -help (skipped)\n"
+            "prog: warning: unknown option --versio (skipped)\n");
+  EXPECT_EQ(n, 3);
+  EXPECT_FALSE(a.failed());
+  EXPECT_FALSE(a.done());
+  EXPECT_EQ(s.text(), "");
 }
 
 // A program that reports every bad word goes on after an error, and a later
