@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
 #include <fstream>
@@ -337,6 +338,55 @@ TEST(OutputGuard, AFileThatMayNotBeReplacedTakesTheTextByACopy) {
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"res.txt"});
+}
+
+// A disk whose file system cannot reserve room (ext2 has no fallocate):
+// the free blocks are counted first, and a text they cannot hold leaves the
+// old file whole. Needs a loop mount; skipped where there is none.
+TEST(OutputGuard, ACopyWithNoRoomOnADiskThatCannotReserveLeavesTheFileWhole) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a loop mount";
+  Scratch s, aside;
+  fs::permissions(aside.path(), fs::perms::all);
+  fs::permissions(s.path(), fs::perms::all);
+  const std::string image = s.path("disk.img"), mnt = s.folder("mnt");
+  const std::string make = "dd if=/dev/zero of=" + image + " bs=1k count=1024 2>/dev/null && mke2fs -q -t ext2 -m 0 " +
+                           image + " && mount -o loop " + image + " " + mnt + " 2>/dev/null";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no loop mount here";
+  struct Unmount {
+    std::string mnt;
+    ~Unmount() { std::system(("umount " + mnt).c_str()); }
+  } unmount{mnt};
+  const std::string dir = mnt + "/ro";
+  fs::create_directories(dir);
+  std::string old;
+  for (int i = 0; i < 1000; ++i) old += "old line " + std::to_string(i) + "\n";
+  const std::string target = dir + "/res.txt";
+  std::ofstream(target) << old;
+  fs::permissions(target, fs::perms::all);
+  // The rest of the disk but some 20 blocks is taken.
+  {
+    std::ofstream fill(mnt + "/fill");
+    const std::string block(1024, 'f');
+    while (fill.write(block.data(), block.size()) && fill.flush()) {
+    }
+  }
+  std::error_code ec;
+  fs::resize_file(mnt + "/fill", fs::file_size(mnt + "/fill") - 20 * 1024, ec);
+  orv::test::Env env;
+  env.set("TMPDIR", aside.path());
+  const std::string err = aside.path("err.txt");
+  const int status = in_child([&] {
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    dup2(fd, STDERR_FILENO);
+    Output_Guard g("t");
+    FILE* f = g.open(target);
+    if (f == nullptr) _exit(3);
+    for (int i = 0; i < 20000; ++i) std::fprintf(f, "new line %d\n", i);
+    _exit(g.finish(0) == -1 ? 0 : 4);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(read_file(target) == old) << "the old file was cut";
+  EXPECT_EQ(read_file(err), "t: error: cannot write " + target + ": No space left on device\n");
 }
 
 // A FIFO is opened once: its reader takes a close for the end of the text.
