@@ -159,17 +159,10 @@ Compile_Result Compile_PN(const orv::pn::PetriNet& Reseau, const std::string& Ne
     if (ok && !Keep) orv::Remove_On_Signal(simulator);
     compiled = ok;
     if (ok) {
-      // The compiler's own temporaries go into the work area, and with it.
-      const char* old_tmp = std::getenv("TMPDIR");
-      const std::string saved = old_tmp ? old_tmp : "";
-      setenv("TMPDIR", dir.c_str(), 1);
+      const orv::Env_Set tmp("TMPDIR", dir);
       made_simulator = orv::Run_Step(
           TOOL, Resource_Value[C_COMPILER],
           Compiler_Arguments(Resource_Value[C_SOURCE_FILE], simulator, dir, Tokens_At_Start(Reseau)));
-      if (old_tmp)
-        setenv("TMPDIR", saved.c_str(), 1);
-      else
-        unsetenv("TMPDIR");
     }
     ok = made_simulator && orv::Run_Step(TOOL, simulator, {});
   }

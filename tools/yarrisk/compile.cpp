@@ -112,9 +112,12 @@ Compile_Result Compile_EG(const orv::EventGraph* Reseau, const std::string& Grap
     if (!Keep) orv::Remove_On_Signal(simulator);
     ok = orv::Run_Step(TOOL, Resource_Value[FENNOCK], gen);
     compiled = ok;
-    made_simulator = ok && orv::Run_Step(TOOL, Resource_Value[C_COMPILER],
-                                         {Resource_Value[C_SOURCE_FILE], "-o", simulator,
-                                          "-I" + dir, "-lm", "-O"});
+    if (ok) {
+      const orv::Env_Set tmp("TMPDIR", dir);
+      made_simulator = orv::Run_Step(TOOL, Resource_Value[C_COMPILER],
+                                     {Resource_Value[C_SOURCE_FILE], "-o", simulator, "-I" + dir,
+                                      "-lm", "-O"});
+    }
     ok = made_simulator && orv::Run_Step(TOOL, simulator, {});
   }
 
