@@ -107,11 +107,8 @@ Resolved follow_links(std::string path) {
     const std::string dir = dir_of(path);
     struct statfs fs;
     if (::statfs(dir.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC) {
-      const std::string base = base_of(path);
-      char* end = nullptr;
-      const long n = std::strtol(base.c_str(), &end, 10);
-      if (!base.empty() && *end == '\0' && n >= 0 && n <= INT_MAX && own_fd_folder(dir))
-        return {path, static_cast<int>(n)};
+      int fd = -1;
+      if (own_fd_name(path, fd)) return {path, fd};
       return {path, -1, true};
     }
     char buf[PATH_MAX];
@@ -140,7 +137,8 @@ bool wants_temporary(const std::string& path) {
 std::string make_temporary(const std::string& dir, const std::string& base, int mode) {
   // A long name is cut so that its temporary still fits a folder's entry.
   constexpr size_t LONGEST = NAME_MAX - 8;
-  std::string templ = Join_Path(dir, "." + (base.size() > LONGEST ? base.substr(0, 200) : base) + ".XXXXXX");
+  const std::string kept = base.size() > LONGEST ? base.substr(0, 200) : base;
+  std::string templ = Join_Path(dir, "." + kept + ".XXXXXX");
   const int fd = ::mkstemp(templ.data());
   if (fd < 0) return "";
   if (mode >= 0) ::fchmod(fd, static_cast<mode_t>(mode));
@@ -349,13 +347,16 @@ bool Output_Guard::redirect_stdout(const std::string& name, bool report_failure)
     // A device or a pipe is opened once: a reader of a FIFO takes a close
     // for the end of the text. A failure leaves standard output as it was.
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) {
+    // With standard output closed the name may open as descriptor 1 itself.
+    const bool moved = fd == STDOUT_FILENO ? ::fcntl(fd, F_SETFD, 0) == 0
+                                           : fd >= 0 && ::dup2(fd, STDOUT_FILENO) >= 0;
+    if (!moved) {
       const int err = errno;
       if (fd >= 0) ::close(fd);
       refuse_open(name, err, report_failure);
       return false;
     }
-    ::close(fd);
+    if (fd != STDOUT_FILENO) ::close(fd);
     std::clearerr(stdout);
     stdout_slot_ = static_cast<int>(pending_.size());
     pending_.push_back({nullptr, "", r.path, name, true});
