@@ -69,6 +69,20 @@ int execute(const char* Tool_Name, const std::string& Program,
   return -1;
 }
 
+Env_Set::Env_Set(const char* name, const std::string& value) : name_(name) {
+  const char* old = std::getenv(name);
+  had_ = old != nullptr;
+  if (had_) old_ = old;
+  ::setenv(name, value.c_str(), 1);
+}
+
+Env_Set::~Env_Set() {
+  if (had_)
+    ::setenv(name_, old_.c_str(), 1);
+  else
+    ::unsetenv(name_);
+}
+
 bool Run_Step(const char* Tool_Name, const std::string& Program,
               const std::vector<std::string>& Arguments) {
   const int status = execute(Tool_Name, Program, Arguments);

@@ -18,6 +18,22 @@ inline constexpr int EXECUTE_NOT_STARTED = 127;
 int execute(const char* Tool_Name, const std::string& Program,
             const std::vector<std::string>& Arguments = {});
 
+// While one lives, the environment variable `name` is `value`; then it is as
+// it was. A compiler run with TMPDIR set to the work folder leaves its own
+// temporaries there, so that they go with the folder.
+class Env_Set {
+public:
+  Env_Set(const char* name, const std::string& value);
+  ~Env_Set();
+  Env_Set(const Env_Set&) = delete;
+  Env_Set& operator=(const Env_Set&) = delete;
+
+private:
+  const char* name_;
+  bool had_;
+  std::string old_;
+};
+
 // One step of a chain: execute, and unless the child ended with 0,
 // "<tool>: error: <program> failed (exit status N)" on stderr; true only when
 // it ended well, so that no later step works on missing or stale files.

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "common/work_files.h"
@@ -79,18 +80,35 @@ bool own_fd_folder(const std::string& dir) {
          r.compare(r.size() - 3, 3, "/fd") == 0;
 }
 
+// One of the process's own descriptors by number, open or not.
+bool own_fd_name(const std::string& path, int& fd) {
+  const std::string dir = dir_of(path);
+  struct statfs fs;
+  if (::statfs(dir.c_str(), &fs) != 0 || fs.f_type != PROC_SUPER_MAGIC) return false;
+  const std::string base = base_of(path);
+  char* end = nullptr;
+  const long n = std::strtol(base.c_str(), &end, 10);
+  if (base.empty() || *end != '\0' || n < 0 || n > INT_MAX || !own_fd_folder(dir)) return false;
+  fd = static_cast<int>(n);
+  return true;
+}
+
 Resolved follow_links(std::string path) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {path};
+    if (::lstat(path.c_str(), &st) != 0) {
+      // A closed descriptor of the process's own (/dev/stdout with standard
+      // output closed) is refused as a descriptor, not as a missing file.
+      int fd = -1;
+      if (own_fd_name(path, fd)) return {path, fd};
+      return {path};
+    }
+    if (!S_ISLNK(st.st_mode)) return {path};
     const std::string dir = dir_of(path);
     struct statfs fs;
     if (::statfs(dir.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC) {
-      const std::string base = base_of(path);
-      char* end = nullptr;
-      const long n = std::strtol(base.c_str(), &end, 10);
-      if (!base.empty() && *end == '\0' && n >= 0 && n <= INT_MAX && own_fd_folder(dir))
-        return {path, static_cast<int>(n)};
+      int fd = -1;
+      if (own_fd_name(path, fd)) return {path, fd};
       return {path, -1, true};
     }
     char buf[PATH_MAX];
@@ -117,7 +135,10 @@ bool wants_temporary(const std::string& path) {
 // An empty temporary "<dir>/.<base>.XXXXXX", given `mode` unless it is -1
 // (then private to its owner); "" (errno set) when it cannot be made.
 std::string make_temporary(const std::string& dir, const std::string& base, int mode) {
-  std::string templ = Join_Path(dir, "." + base + ".XXXXXX");
+  // A long name is cut so that its temporary still fits a folder's entry.
+  constexpr size_t LONGEST = NAME_MAX - 8;
+  const std::string kept = base.size() > LONGEST ? base.substr(0, 200) : base;
+  std::string templ = Join_Path(dir, "." + kept + ".XXXXXX");
   const int fd = ::mkstemp(templ.data());
   if (fd < 0) return "";
   if (mode >= 0) ::fchmod(fd, static_cast<mode_t>(mode));
@@ -176,10 +197,28 @@ Plan plan_file(const std::string& path) {
   return p;
 }
 
+// Where no room can be reserved, the free blocks must hold what the file
+// grows by, with a margin for the blocks that map the new ones.
+bool has_room(int fd, off_t size) {
+  struct stat st;
+  struct statvfs vfs;
+  if (::fstat(fd, &st) != 0 || ::fstatvfs(fd, &vfs) != 0 || vfs.f_frsize == 0) return true;
+  const unsigned long long block = vfs.f_frsize;
+  const unsigned long long held = static_cast<unsigned long long>(st.st_blocks) * 512 / block;
+  const unsigned long long wanted = (static_cast<unsigned long long>(size) + block - 1) / block;
+  if (wanted <= held) return true;
+  const unsigned long long more = wanted - held;
+  const unsigned long long free_blocks = ::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail;
+  errno = 0;
+  return more + more / 128 + 8 <= free_blocks;
+}
+
 // Copies a complete text over an existing file in place. What can be known
 // beforehand (a size limit, no room on the disk) stops it before the file
 // is touched.
 bool copy_over(const std::string& from, const std::string& to, int& err) {
+  // A signal waits until the file holds the whole text.
+  Signals_Held held;
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st;
   if (in < 0 || ::fstat(in, &st) != 0) {
@@ -197,9 +236,10 @@ bool copy_over(const std::string& from, const std::string& to, int& err) {
   }
   const int out = ::open(to.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   bool ok = out >= 0;
-  if (ok && size > 0 && ::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
-      errno != EOPNOTSUPP && errno != ENOSYS)
-    ok = false;
+  if (ok && size > 0 && ::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, size) != 0) {
+    ok = (errno == EOPNOTSUPP || errno == ENOSYS) && has_room(out, size);
+    if (!ok && errno == 0) errno = ENOSPC;
+  }
   char buf[65536];
   while (ok) {
     const ssize_t n = ::read(in, buf, sizeof buf);
@@ -303,15 +343,27 @@ bool Output_Guard::redirect_stdout(const std::string& name, bool report_failure)
     refuse_open(name, errno, report_failure);
     return false;
   }
-  const std::string& target = plan.temp.empty() ? name : plan.temp;
-  // freopen would close stdout before failing: try the name first so a
-  // failure leaves standard output where it was (a fresh temporary opens).
-  FILE* probe = plan.temp.empty() ? std::fopen(target.c_str(), "w") : nullptr;
-  if (plan.temp.empty() && probe == nullptr) {
-    refuse_open(name, errno, report_failure);
-    return false;
+  if (plan.temp.empty()) {
+    // A device or a pipe is opened once: a reader of a FIFO takes a close
+    // for the end of the text. A failure leaves standard output as it was.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+    // With standard output closed the name may open as descriptor 1 itself.
+    const bool moved = fd == STDOUT_FILENO ? ::fcntl(fd, F_SETFD, 0) == 0
+                                           : fd >= 0 && ::dup2(fd, STDOUT_FILENO) >= 0;
+    if (!moved) {
+      const int err = errno;
+      if (fd >= 0) ::close(fd);
+      refuse_open(name, err, report_failure);
+      return false;
+    }
+    if (fd != STDOUT_FILENO) ::close(fd);
+    std::clearerr(stdout);
+    stdout_slot_ = static_cast<int>(pending_.size());
+    pending_.push_back({nullptr, "", r.path, name, true});
+    stdout_name_ = name;
+    return true;
   }
-  if (probe != nullptr) std::fclose(probe);
+  const std::string& target = plan.temp;
   if (std::freopen(target.c_str(), "w", stdout) == nullptr) {
     const int err = errno;
     discard_plan(plan);
@@ -398,6 +450,10 @@ bool Output_Guard::commit(Pending& p) {
   } else if (std::rename(p.temp.c_str(), p.path.c_str()) != 0) {
     err = errno;
     ok = false;
+    // A file the run may write, though not replace (a sticky folder, a file
+    // mounted over), takes the text by a copy.
+    if ((err == EPERM || err == EBUSY) && ::access(p.path.c_str(), W_OK) == 0)
+      ok = copy_over(p.temp, p.path, err);
     ::unlink(p.temp.c_str());
   }
   if (!ok)

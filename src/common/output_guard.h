@@ -33,9 +33,11 @@ public:
   // for a shell redirection: that file is replaced, the link stays. A name
   // that is not a regular file (a device, a pipe, one of the process's own
   // descriptors such as /dev/stdout) is written through as it is, never
-  // replaced. When no temporary can be made beside the file (a folder the
-  // user may not write), the text waits under TMPDIR and is copied over the
-  // existing file only once complete.
+  // replaced, and opened once. When no temporary can be made beside the file
+  // (a folder the user may not write), or the rename onto it is refused (a
+  // sticky folder, a file mounted over), the text is copied over the
+  // existing file only once complete, with the signals that end a run held
+  // until the copy is done.
   //
   // Reopens stdout on a temporary beside `path`. On failure prints
   // "<program>: error: cannot open <path>: <cause>" on stderr and returns

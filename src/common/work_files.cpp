@@ -60,6 +60,45 @@ std::string Make_Work_Dir(const char* tool, const std::string& parent, bool name
   return dir;
 }
 
+namespace {
+
+std::string dir_part(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string base_part(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// One file, or one name in one folder (for a file not there yet).
+bool same_place(const std::string& a, const std::string& b) {
+  if (Same_File(a, b)) return true;
+  if (a.empty() || b.empty() || base_part(a) != base_part(b)) return false;
+  char ra[PATH_MAX], rb[PATH_MAX];
+  return ::realpath(dir_part(a).c_str(), ra) != nullptr &&
+         ::realpath(dir_part(b).c_str(), rb) != nullptr && std::strcmp(ra, rb) == 0;
+}
+
+}  // namespace
+
+int Check_Work_Name(const std::string& path, const std::vector<std::string>& uses) {
+  for (size_t i = 0; i < uses.size(); ++i)
+    if (same_place(path, uses[i])) return static_cast<int>(i);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return WORK_NAME_TAKEN;
+  return WORK_NAME_FREE;
+}
+
+bool Make_New_File(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 bool Remove_Old_File(const std::string& path) {
   return unlink(path.c_str()) == 0 || errno == ENOENT;
 }
@@ -80,18 +119,39 @@ namespace {
 
 // The tables the signal handler reads. A path slot is filled while marked
 // busy and only read once marked in use, so the handler never sees half a
-// name; fixed storage, since the handler may not allocate.
+// name. The tables grow by blocks linked once and never freed: the handler
+// may not allocate, but it can walk what was allocated before it ran.
 constexpr int SLOTS = 128;
 enum : int { FREE = 0, BUSY = 1, IN_USE = 2 };
 struct Path_Slot {
   std::atomic<int> state{FREE};
   char path[PATH_MAX];
 };
-Path_Slot path_slots[SLOTS];
-std::atomic<pid_t> child_slots[SLOTS];
+struct Path_Block {
+  Path_Slot slots[SLOTS];
+  std::atomic<Path_Block*> next{nullptr};
+};
+struct Child_Block {
+  std::atomic<pid_t> slots[SLOTS] = {};
+  std::atomic<Child_Block*> next{nullptr};
+};
+Path_Block first_paths;
+Child_Block first_children;
 
-// SIGXFSZ: a write beyond the file size limit ends the run as a signal would.
-const int CLEANED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+// The block after b, made when there is none yet (never in the handler).
+template <class Block>
+Block* next_block(Block* b) {
+  Block* n = b->next.load();
+  if (n != nullptr) return n;
+  Block* made = new Block;
+  if (b->next.compare_exchange_strong(n, made)) return made;
+  delete made;
+  return n;
+}
+
+// SIGXFSZ: a write beyond the file size limit ends the run as a signal would;
+// SIGPIPE: a reader of the results that went away.
+const int CLEANED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGPIPE};
 constexpr int NB_CLEANED = sizeof CLEANED_SIGNALS / sizeof CLEANED_SIGNALS[0];
 struct sigaction old_actions[NB_CLEANED];
 std::atomic<bool> installed{false};
@@ -149,31 +209,33 @@ void remove_path(const char* path) {
 }
 
 void stop_children(int sig) {
-  for (auto& slot : child_slots) {
-    const pid_t pid = slot.load();
-    if (pid > 0) ::kill(pid, sig);
-  }
+  for (Child_Block* b = &first_children; b != nullptr; b = b->next.load())
+    for (auto& slot : b->slots) {
+      const pid_t pid = slot.load();
+      if (pid > 0) ::kill(pid, sig);
+    }
   // A child that outlives the signal by two seconds is killed: the files it
   // works on are about to go.
-  for (auto& slot : child_slots) {
-    const pid_t pid = slot.load();
-    if (pid <= 0) continue;
-    bool gone = false;
-    for (int i = 0; i < 200 && !gone; ++i) {
-      const pid_t r = ::waitpid(pid, nullptr, WNOHANG);
-      gone = r == pid || (r < 0 && errno != EINTR);
+  for (Child_Block* b = &first_children; b != nullptr; b = b->next.load())
+    for (auto& slot : b->slots) {
+      const pid_t pid = slot.load();
+      if (pid <= 0) continue;
+      bool gone = false;
+      for (int i = 0; i < 200 && !gone; ++i) {
+        const pid_t r = ::waitpid(pid, nullptr, WNOHANG);
+        gone = r == pid || (r < 0 && errno != EINTR);
+        if (!gone) {
+          struct timespec t = {0, 10 * 1000 * 1000};
+          ::nanosleep(&t, nullptr);
+        }
+      }
       if (!gone) {
-        struct timespec t = {0, 10 * 1000 * 1000};
-        ::nanosleep(&t, nullptr);
+        ::kill(pid, SIGKILL);
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
       }
+      slot.store(0);
     }
-    if (!gone) {
-      ::kill(pid, SIGKILL);
-      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    }
-    slot.store(0);
-  }
 }
 
 void on_signal(int sig) {
@@ -182,8 +244,9 @@ void on_signal(int sig) {
     const int saved = errno;
     // A child has nothing to do with this process's size limit.
     stop_children(sig == SIGXFSZ ? SIGTERM : sig);
-    for (Path_Slot& slot : path_slots)
-      if (slot.state.load() == IN_USE) remove_path(slot.path);
+    for (Path_Block* b = &first_paths; b != nullptr; b = b->next.load())
+      for (Path_Slot& slot : b->slots)
+        if (slot.state.load() == IN_USE) remove_path(slot.path);
     errno = saved;
   }
   // Die of the signal, so that the caller sees what happened.
@@ -213,42 +276,63 @@ void install_handlers() {
 void Remove_On_Signal(const std::string& path) {
   if (path.empty() || path.size() >= PATH_MAX) return;
   install_handlers();
-  for (Path_Slot& slot : path_slots) {
-    int expected = FREE;
-    if (!slot.state.compare_exchange_strong(expected, BUSY)) continue;
-    std::memcpy(slot.path, path.c_str(), path.size() + 1);
-    slot.state.store(IN_USE);
-    return;
+  for (Path_Block* b = &first_paths;; b = next_block(b)) {
+    for (Path_Slot& slot : b->slots) {
+      int expected = FREE;
+      if (!slot.state.compare_exchange_strong(expected, BUSY)) continue;
+      std::memcpy(slot.path, path.c_str(), path.size() + 1);
+      slot.state.store(IN_USE);
+      return;
+    }
   }
 }
 
 void Forget_On_Signal(const std::string& path) {
-  for (Path_Slot& slot : path_slots) {
-    if (slot.state.load() != IN_USE || path != slot.path) continue;
-    slot.state.store(FREE);
-    return;
+  for (Path_Block* b = &first_paths; b != nullptr; b = b->next.load()) {
+    for (Path_Slot& slot : b->slots) {
+      if (slot.state.load() != IN_USE || path != slot.path) continue;
+      slot.state.store(FREE);
+      return;
+    }
   }
 }
 
 void Child_Started(pid_t pid) {
   if (pid <= 0) return;
   install_handlers();
-  for (auto& slot : child_slots) {
-    pid_t expected = 0;
-    if (slot.compare_exchange_strong(expected, pid)) return;
+  for (Child_Block* b = &first_children;; b = next_block(b)) {
+    for (auto& slot : b->slots) {
+      pid_t expected = 0;
+      if (slot.compare_exchange_strong(expected, pid)) return;
+    }
   }
 }
 
 void Child_Ended(pid_t pid) {
-  for (auto& slot : child_slots) {
-    pid_t expected = pid;
-    if (slot.compare_exchange_strong(expected, 0)) return;
+  for (Child_Block* b = &first_children; b != nullptr; b = b->next.load()) {
+    for (auto& slot : b->slots) {
+      pid_t expected = pid;
+      if (slot.compare_exchange_strong(expected, 0)) return;
+    }
   }
 }
 
 void Child_Signal_Defaults() {
   if (!installed.load()) return;
   for (int i = 0; i < NB_CLEANED; ++i) ::sigaction(CLEANED_SIGNALS[i], &old_actions[i], nullptr);
+}
+
+Signals_Held::Signals_Held() {
+  sigset_t block;
+  ::sigemptyset(&block);
+  for (int sig : CLEANED_SIGNALS) ::sigaddset(&block, sig);
+  ::sigprocmask(SIG_BLOCK, &block, &old_);
+}
+
+Signals_Held::~Signals_Held() {
+  const int saved = errno;
+  ::sigprocmask(SIG_SETMASK, &old_, nullptr);
+  errno = saved;
 }
 
 pid_t Fork_Child() {

@@ -5,7 +5,10 @@
 
 #include <sys/types.h>
 
+#include <signal.h>
+
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -26,13 +29,24 @@ std::string Make_Private_Dir(const std::string& parent, const std::string& prefi
 // when `keep`. Empty after a message on stderr when it cannot be had.
 std::string Make_Work_Dir(const char* tool, const std::string& parent, bool named, bool keep);
 
-// What an interrupted run cleans up. On SIGINT, SIGTERM, SIGHUP or SIGXFSZ
-// (a write beyond the file size limit) the children registered are sent the
-// signal (SIGTERM for SIGXFSZ) and waited for (briefly, then killed), the
-// paths registered are removed (a directory with everything in it), and the
-// program then dies of the signal as it would have. A signal
-// ignored when the first registration is made (nohup) stays ignored. Paths
-// longer than PATH_MAX, or beyond the table's room, are not registered.
+// A work file the user named (through the environment) is the run's only
+// when it is new: Check_Work_Name gives the index in `uses` (the run's
+// inputs, resources and outputs, named or not yet made) of the file it
+// would be, WORK_NAME_TAKEN when something stands under the name already,
+// WORK_NAME_FREE otherwise. Make_New_File then makes it, empty and private,
+// never over anything that appeared meanwhile.
+inline constexpr int WORK_NAME_FREE = -1;
+inline constexpr int WORK_NAME_TAKEN = -2;
+int Check_Work_Name(const std::string& path, const std::vector<std::string>& uses);
+bool Make_New_File(const std::string& path);
+
+// What an interrupted run cleans up. On SIGINT, SIGTERM, SIGHUP, SIGXFSZ (a
+// write beyond the file size limit) or SIGPIPE (a reader that went away) the
+// children registered are sent the signal (SIGTERM for SIGXFSZ) and waited
+// for (briefly, then killed), the paths registered are removed (a directory
+// with everything in it), and the program then dies of the signal as it
+// would have. A signal ignored when the first registration is made (nohup)
+// stays ignored. Paths longer than PATH_MAX are not registered.
 void Remove_On_Signal(const std::string& path);
 void Forget_On_Signal(const std::string& path);
 void Child_Started(pid_t pid);
@@ -44,6 +58,19 @@ void Child_Signal_Defaults();
 // (Child_Started) before a signal can be handled, so that none finds it
 // unknown; the child starts with Child_Signal_Defaults.
 pid_t Fork_Child();
+
+// While one lives, the signals above wait: a step that must not be cut
+// short (a text copied over a file) ends first, then they are acted on.
+class Signals_Held {
+public:
+  Signals_Held();
+  ~Signals_Held();
+  Signals_Held(const Signals_Held&) = delete;
+  Signals_Held& operator=(const Signals_Held&) = delete;
+
+private:
+  sigset_t old_;
+};
 
 // Removes whatever stands under path (a file or a link); true when nothing
 // is there afterwards.

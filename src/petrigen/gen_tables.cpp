@@ -375,8 +375,18 @@ std::string write_trans_name(const pn::TR_DES& t) {
 std::string c_lit(const std::string& s) {
   std::string r;
   for (char c : s) {
-    if (c == '\\' || c == '"') r += '\\';
-    r += c;
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      r += "\\n";
+    } else if (u < 0x20 || u == 0x7f) {
+      // Three octal digits, so that a digit after it is not taken in.
+      const char oct[] = {'\\', static_cast<char>('0' + (u >> 6)),
+                          static_cast<char>('0' + ((u >> 3) & 7)), static_cast<char>('0' + (u & 7)), 0};
+      r += oct;
+    } else {
+      if (c == '\\' || c == '"') r += '\\';
+      r += c;
+    }
   }
   return r;
 }

@@ -112,7 +112,7 @@ int Initialize_Resources(int Checking, bool Debug) {
   return orv::Initialize_Resources(orv::The_Resources, TOOL, Checking, Debug);
 }
 
-bool Make_Work_Files(int Keep, const std::string& Graph_File) {
+bool Make_Work_Files(int Keep, const std::string& Graph_File, const std::string& Out_File) {
   struct Named {
     int Resource;
     const char* Variable;
@@ -127,28 +127,68 @@ bool Make_Work_Files(int Keep, const std::string& Graph_File) {
   bool all_named = true;
   for (const Named& f : files) all_named = all_named && std::getenv(f.Variable) != nullptr;
   if (!all_named) {
-    Work.Dir = orv::Make_Private_Dir(value(TMP_DIR), TOOL);
+    const char* tmp_env = std::getenv("TMP_DIR");
+    const std::string tmp_dir = tmp_env ? tmp_env : value(TMP_DIR);
+    Work.Dir = orv::Make_Private_Dir(tmp_dir, TOOL);
     if (Work.Dir.empty()) {
       std::fprintf(stderr, "%s: Error: cannot create a work folder in %s (%s). No analysis.\n", TOOL,
-                   value(TMP_DIR).c_str(), std::strerror(errno));
+                   tmp_dir.c_str(), std::strerror(errno));
       return false;
     }
     // A folder kept is kept whatever ends the run.
     if (Keep) orv::Forget_On_Signal(Work.Dir);
   }
-  for (const Named& f : files)
-    *f.Path = std::getenv(f.Variable) ? value(f.Resource) : orv::Join_Path(Work.Dir, f.Base);
-  // A file named for the work is made afresh and removed: never the graph.
+  // A named file is taken as the user wrote it, from the working folder: a
+  // search along PATH means nothing for a file to be made.
   for (const Named& f : files) {
-    if (!Graph_File.empty() && orv::Same_File(*f.Path, Graph_File)) {
-      std::fprintf(stderr, "%s: Error: the work file %s is the graph file %s. No analysis.\n", TOOL,
-                   f.Path->c_str(), Graph_File.c_str());
-      for (const Named& g : files) g.Path->clear();
-      return false;
-    }
+    const char* named = std::getenv(f.Variable);
+    *f.Path = named ? named : orv::Join_Path(Work.Dir, f.Base);
   }
   Work.Res_Named = std::getenv("TMP_RES_FILE") != nullptr;
-  return true;
+  // A file named for the work is removed at the end, so it must be new: not
+  // the graph, the results, a program of the chain, another work file, nor
+  // anything already there. The transient analysis, kept, is the exception
+  // to the last: it is written over like any results file.
+  std::vector<std::string> uses = {Graph_File, Out_File, value(DORMUND), value(DUNVESK),
+                                   value(UMBRISK), value(QUORREL)};
+  std::vector<std::string> made;
+  bool ok = true;
+  for (const Named& f : files) {
+    if (!ok) break;
+    if (std::getenv(f.Variable) == nullptr) continue;
+    const std::string& path = *f.Path;
+    const int hit = orv::Check_Work_Name(path, uses);
+    const bool kept = f.Path == &Work.Res;
+    if (hit == 0) {
+      std::fprintf(stderr, "%s: Error: the work file %s is the graph file %s. No analysis.\n", TOOL,
+                   path.c_str(), Graph_File.c_str());
+    } else if (hit > 0) {
+      std::fprintf(stderr, "%s: Error: the work file %s is %s, which the run uses. No analysis.\n",
+                   TOOL, path.c_str(), uses[static_cast<size_t>(hit)].c_str());
+    } else if (hit == orv::WORK_NAME_TAKEN && !kept) {
+      std::fprintf(stderr, "%s: Error: the work file %s is there already. No analysis.\n", TOOL,
+                   path.c_str());
+    }
+    ok = hit == orv::WORK_NAME_FREE || (hit == orv::WORK_NAME_TAKEN && kept);
+    if (ok && !kept) {
+      ok = orv::Make_New_File(path);
+      if (!ok) {
+        std::fprintf(stderr, "%s: Error: could not open file %s for writing.\n", TOOL, path.c_str());
+      } else {
+        made.push_back(path);
+        if (!Keep) orv::Remove_On_Signal(path);
+      }
+    }
+    uses.push_back(path);
+  }
+  if (!ok) {
+    for (const std::string& m : made) {
+      unlink(m.c_str());
+      orv::Forget_On_Signal(m);
+    }
+    for (const Named& g : files) g.Path->clear();
+  }
+  return ok;
 }
 
 void End_Work_Files(int Keep) {
@@ -158,8 +198,11 @@ void End_Work_Files(int Keep) {
     return;
   }
   // A run that stopped early leaves no file of a later step behind either.
-  for (const std::string* f : {&Work.Egl, &Work.Egl2, &Work.Mat, &Work.Dat})
-    if (!f->empty()) unlink(f->c_str());
+  for (const std::string* f : {&Work.Egl, &Work.Egl2, &Work.Mat, &Work.Dat}) {
+    if (f->empty()) continue;
+    unlink(f->c_str());
+    orv::Forget_On_Signal(*f);
+  }
   if (!Work.Res_Named && !Work.Res.empty()) unlink(Work.Res.c_str());
   if (!Work.Dir.empty()) rmdir(Work.Dir.c_str());
 }

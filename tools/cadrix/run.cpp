@@ -38,7 +38,7 @@ int Run(Options o, orv::Output_Guard& out, Work_Files& work) {
     return -4;
   }
 
-  if (!Make_Work_Files(o.keep, o.file)) {
+  if (!Make_Work_Files(o.keep, o.file, o.out_file)) {
     End_Work_Files(0);
     return -2;
   }

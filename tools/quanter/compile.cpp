@@ -75,6 +75,31 @@ std::vector<std::string> Compiler_Arguments(const std::string& Source, const std
   return args;
 }
 
+namespace {
+
+// The work files the user named are new names, none of the run's own files.
+bool Work_Names_Free(const std::vector<std::string>& work, const std::string& Net_File) {
+  using orv::Resource_Value;
+  const std::vector<std::string> uses = {Net_File, Resource_Value[C_SOURCE_FILE],
+                                         Resource_Value[TARVIN], Resource_Value[C_COMPILER]};
+  for (const std::string& f : work) {
+    const int hit = orv::Check_Work_Name(f, uses);
+    if (hit == 0) {
+      std::fprintf(stderr, "%s: error: the work file %s is the net file %s\n", TOOL, f.c_str(),
+                   Net_File.c_str());
+    } else if (hit > 0) {
+      std::fprintf(stderr, "%s: error: the work file %s is %s, which the run uses\n", TOOL,
+                   f.c_str(), uses[static_cast<size_t>(hit)].c_str());
+    } else if (hit == orv::WORK_NAME_TAKEN) {
+      std::fprintf(stderr, "%s: error: the work file %s is there already\n", TOOL, f.c_str());
+    }
+    if (hit != orv::WORK_NAME_FREE) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int List_Resources(bool Debug) {
   orv::get_resources(orv::The_Resources, TOOL, 1, Debug);
   // The skeleton counts too: without it the compiler has nothing to build.
@@ -113,20 +138,14 @@ Compile_Result Compile_PN(const orv::pn::PetriNet& Reseau, const std::string& Ne
   const bool sim_outside = !sim_name.empty() && sim_name[0] == '/';
   const std::string simulator = sim_outside ? sim_name : orv::Join_Path(dir, sim_name.c_str());
 
-  // A work file named by the user is made afresh, and goes at the end: it
-  // must not be the net being simulated.
-  bool ok = true;
-  for (const std::string* f : {&pnl_file, &simulator}) {
-    if (ok && !Net_File.empty() && orv::Same_File(*f, Net_File)) {
-      std::fprintf(stderr, "%s: error: the work file %s is the net file %s\n", TOOL, f->c_str(),
-                   Net_File.c_str());
-      ok = false;
-    }
-  }
+  // A work file named by the user goes at the end, so it must be new: never
+  // the net being simulated, a program or source the run uses, nor anything
+  // already there.
+  bool ok = Work_Names_Free({pnl_file, simulator}, Net_File);
   // What the run made, and only that, goes at the end.
-  bool made_pnl = false, made_simulator = false;
+  bool made_pnl = false, made_simulator = false, compiled = false;
   if (ok) {
-    made_pnl = orv::Create_Private_File(pnl_file);
+    made_pnl = orv::Make_New_File(pnl_file);
     if (made_pnl && !Keep && pnl_env) orv::Remove_On_Signal(pnl_file);
     ok = made_pnl && orv::Write_PN_As_PNL(Reseau, pnl_file, TOOL) == 1;
     if (!ok)
@@ -137,17 +156,20 @@ Compile_Result Compile_PN(const orv::pn::PetriNet& Reseau, const std::string& Ne
                        {"-f", pnl_file, "-tmp", dir, "-tmax", std::to_string(options.Tmax),
                         "-scaling", std::to_string(options.Scale), "-bs",
                         std::to_string(options.Buf_Size)});
-    if (ok && !Keep && sim_outside) orv::Remove_On_Signal(simulator);
-    made_simulator = ok && orv::Run_Step(TOOL, Resource_Value[C_COMPILER],
-                                         Compiler_Arguments(Resource_Value[C_SOURCE_FILE],
-                                                            simulator, dir,
-                                                            Tokens_At_Start(Reseau)));
+    if (ok && !Keep) orv::Remove_On_Signal(simulator);
+    compiled = ok;
+    if (ok) {
+      const orv::Env_Set tmp("TMPDIR", dir);
+      made_simulator = orv::Run_Step(
+          TOOL, Resource_Value[C_COMPILER],
+          Compiler_Arguments(Resource_Value[C_SOURCE_FILE], simulator, dir, Tokens_At_Start(Reseau)));
+    }
     ok = made_simulator && orv::Run_Step(TOOL, simulator, {});
   }
 
   if (!Keep) {
     if (made_pnl) unlink(pnl_file.c_str());
-    if (made_simulator || !sim_outside) unlink(simulator.c_str());
+    if (compiled) unlink(simulator.c_str());
     orv::Forget_On_Signal(pnl_file);
     orv::Forget_On_Signal(simulator);
     for (const char* f : FRAGMENTS) unlink(orv::Join_Path(dir, f).c_str());

@@ -30,6 +30,31 @@ const char* const FRAGMENTS[] = {"egc_initial_evolution.c", "egc_evolution.c",
 
 }  // namespace
 
+namespace {
+
+// The work files the user named are new names, none of the run's own files.
+bool Work_Names_Free(const std::vector<std::string>& work, const std::string& Graph_File) {
+  using orv::Resource_Value;
+  const std::vector<std::string> uses = {Graph_File, Resource_Value[C_SOURCE_FILE],
+                                         Resource_Value[FENNOCK], Resource_Value[C_COMPILER]};
+  for (const std::string& f : work) {
+    const int hit = orv::Check_Work_Name(f, uses);
+    if (hit == 0) {
+      std::fprintf(stderr, "%s: error: the work file %s is the graph file %s\n", TOOL, f.c_str(),
+                   Graph_File.c_str());
+    } else if (hit > 0) {
+      std::fprintf(stderr, "%s: error: the work file %s is %s, which the run uses\n", TOOL,
+                   f.c_str(), uses[static_cast<size_t>(hit)].c_str());
+    } else if (hit == orv::WORK_NAME_TAKEN) {
+      std::fprintf(stderr, "%s: error: the work file %s is there already\n", TOOL, f.c_str());
+    }
+    if (hit != orv::WORK_NAME_FREE) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int Resources_Are_Present() {
   return orv::Is_Available[C_COMPILER] && orv::Is_Available[FENNOCK];
 }
@@ -65,20 +90,14 @@ Compile_Result Compile_EG(const orv::EventGraph* Reseau, const std::string& Grap
   const bool sim_outside = !sim_name.empty() && sim_name[0] == '/';
   const std::string simulator = sim_outside ? sim_name : orv::Join_Path(dir, sim_name);
 
-  // A work file named by the user is made afresh, and goes at the end: it
-  // must not be the graph being simulated.
-  bool ok = Reseau != nullptr;
-  for (const std::string* f : {&egl_file, &simulator}) {
-    if (ok && !Graph_File.empty() && orv::Same_File(*f, Graph_File)) {
-      std::fprintf(stderr, "%s: error: the work file %s is the graph file %s\n", TOOL, f->c_str(),
-                   Graph_File.c_str());
-      ok = false;
-    }
-  }
+  // A work file named by the user goes at the end, so it must be new: never
+  // the graph being simulated, a program or source the run uses, nor
+  // anything already there (an older simulator, a planted link).
+  bool ok = Reseau != nullptr && Work_Names_Free({egl_file, simulator}, Graph_File);
   // What the run made, and only that, goes at the end.
-  bool made_egl = false, made_simulator = false;
+  bool made_egl = false, made_simulator = false, compiled = false;
   if (ok) {
-    made_egl = orv::Create_Private_File(egl_file);
+    made_egl = orv::Make_New_File(egl_file);
     if (made_egl && !Keep && egl_env) orv::Remove_On_Signal(egl_file);
     ok = made_egl && orv::Write_EG_As_EGL(*Reseau, egl_file, TOOL) == 1;
     if (!ok)
@@ -90,19 +109,21 @@ Compile_Result Compile_EG(const orv::EventGraph* Reseau, const std::string& Grap
       gen.insert(gen.end(), {"-from", std::to_string(From_Trans), "-to", std::to_string(To_Trans)});
     }
     gen.insert(gen.end(), {"-nevt", std::to_string(Sim_Length)});
-    // An older simulator, or a link planted under its name, must not be run.
-    unlink(simulator.c_str());
-    if (!Keep && sim_outside) orv::Remove_On_Signal(simulator);
+    if (!Keep) orv::Remove_On_Signal(simulator);
     ok = orv::Run_Step(TOOL, Resource_Value[FENNOCK], gen);
-    made_simulator = ok && orv::Run_Step(TOOL, Resource_Value[C_COMPILER],
-                                         {Resource_Value[C_SOURCE_FILE], "-o", simulator,
-                                          "-I" + dir, "-lm", "-O"});
+    compiled = ok;
+    if (ok) {
+      const orv::Env_Set tmp("TMPDIR", dir);
+      made_simulator = orv::Run_Step(TOOL, Resource_Value[C_COMPILER],
+                                     {Resource_Value[C_SOURCE_FILE], "-o", simulator, "-I" + dir,
+                                      "-lm", "-O"});
+    }
     ok = made_simulator && orv::Run_Step(TOOL, simulator, {});
   }
 
   if (!Keep) {
     if (made_egl) unlink(egl_file.c_str());
-    if (made_simulator || !sim_outside) unlink(simulator.c_str());
+    if (compiled) unlink(simulator.c_str());
     orv::Forget_On_Signal(egl_file);
     orv::Forget_On_Signal(simulator);
     for (const char* f : FRAGMENTS) unlink(orv::Join_Path(dir, f).c_str());

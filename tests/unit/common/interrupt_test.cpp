@@ -47,7 +47,7 @@ int in_child(const std::function<void()>& body) {
   return status;
 }
 
-const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 TEST(Interrupt, RedirectedStdoutLeavesTheOldFileAndNoTemporary) {
   for (int sig : SIGNALS) {
@@ -178,6 +178,53 @@ TEST(Interrupt, ARunningChildIsStoppedAndItsFolderRemoved) {
   std::vector<std::string> left = names_in(s.path());
   EXPECT_EQ(left, (std::vector<std::string>{"pid", "ready"}));
   if (kill(sleeper, 0) == 0) kill(sleeper, SIGKILL);
+}
+
+// The tables have no fixed room: hundreds of files and of children (a
+// driver of many sessions, a solver per component) are all cleaned up.
+TEST(Interrupt, HundredsOfFilesAndChildrenAreAllCleanedUp) {
+  constexpr int MANY = 300;
+  Scratch s;
+  const std::string pids = s.path("pids");
+  fs::create_directories(pids);
+  const std::string work = s.folder("work");
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (int i = 0; i < MANY; ++i) {
+      const std::string f = work + "/f" + std::to_string(i);
+      std::ofstream(f) << i;
+      orv::Remove_On_Signal(f);
+      const pid_t c = orv::Fork_Child();
+      if (c == 0) {
+        std::ofstream(pids + "/" + std::to_string(getpid())) << "";
+        pause();
+        _exit(0);
+      }
+    }
+    pause();
+    _exit(0);
+  }
+  for (int i = 0; i < 30000 && names_in(pids).size() < static_cast<size_t>(MANY); ++i) {
+    struct timespec t = {0, 1000 * 1000};
+    nanosleep(&t, nullptr);
+  }
+  ASSERT_EQ(names_in(pids).size(), static_cast<size_t>(MANY));
+  kill(pid, SIGPIPE);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+  EXPECT_TRUE(names_in(work).empty());
+  int alive = 0;
+  for (const std::string& n : names_in(pids)) {
+    const pid_t c = std::stoi(n);
+    if (kill(c, 0) == 0) {
+      ++alive;
+      kill(c, SIGKILL);
+    }
+  }
+  EXPECT_EQ(alive, 0);
 }
 
 // Under nohup, a hang-up stays ignored and the run goes on to its end.

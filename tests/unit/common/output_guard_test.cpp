@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <grp.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "scratch.h"
@@ -224,30 +231,223 @@ TEST(OutputGuard, AFileWithNoRoomForATemporaryBesideItIsNeverTruncatedEarly) {
   }
 }
 
-// A longer old file is cut to the new text's length; a file the run may not
-// write is refused before anything is written.
-TEST(OutputGuard, ATextCopiedOverAFileReplacesAllOfIt) {
+// A longer old file is cut to the new text's length. A name too long for a
+// temporary beside it (".name.XXXXXX") gets a shorter one there, so the
+// rename serves it and TMPDIR is not needed.
+TEST(OutputGuard, ALongNameIsReplacedWholeByARename) {
   const std::string name(250, 'c');
   Scratch s, aside;
   orv::test::Env env;
   env.set("TMPDIR", aside.path());
   s.file(name, fs::perms::owner_read | fs::perms::owner_write, std::string(100000, 'o') + "\n");
-  {
-    Output_Guard g("t");
-    FILE* f = g.open(s.path(name));
-    ASSERT_NE(f, nullptr);
-    std::fputs("short\n", f);
-    EXPECT_EQ(g.finish(0), 0);
+  for (const char* text : {"short\n", "again\n"}) {
+    {
+      Output_Guard g("t");
+      FILE* f = g.open(s.path(name));
+      ASSERT_NE(f, nullptr);
+      std::fputs(text, f);
+      EXPECT_EQ(g.finish(0), 0);
+    }
+    EXPECT_EQ(read_file(s.path(name)), text);
+    EXPECT_EQ(strays(s, {name}), std::vector<std::string>{});
+    env.set("TMPDIR", s.path("no/such/folder"));
   }
-  EXPECT_EQ(read_file(s.path(name)), "short\n");
-  // Where TMPDIR cannot take the text either, the file is refused whole.
-  env.set("TMPDIR", s.path("no/such/folder"));
-  Capture err(stderr, aside.path("err.txt"));
-  Output_Guard g("t");
-  EXPECT_EQ(g.open(s.path(name)), nullptr);
-  EXPECT_EQ(g.finish(0), -1);
-  EXPECT_EQ(err.text(), "t: error: cannot open " + s.path(name) + ": File name too long\n");
-  EXPECT_EQ(read_file(s.path(name)), "short\n");
+}
+
+// Runs body in a child, as the unprivileged user when the tests run as root
+// (folders then keep the child out as they would a user); returns the wait
+// status. The child's failed expectations give exit status 1.
+int in_child(const std::function<void()>& body, bool as_user = true) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (as_user && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(2);
+    body();
+    std::fflush(nullptr);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+// A folder the user may not write, holding a file the user may: the text
+// waits under TMPDIR and is copied over. A signal that comes as the file
+// starts to change waits until the whole text is there, then ends the run.
+TEST(OutputGuard, ASignalDuringACopyWaitsForTheWholeText) {
+  Scratch s, aside;
+  fs::permissions(aside.path(), fs::perms::all);
+  fs::permissions(s.path(), fs::perms::all);
+  const std::string dir = s.folder("ro");
+  const std::string target = s.file("ro/res.txt", fs::perms::all, std::string(18000, 'o'));
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  orv::test::Env env;
+  env.set("TMPDIR", aside.path());
+  const std::string line(99, 'n');
+  constexpr int LINES = 300000;  // 30 MB: many writes to copy
+  const int watch_fd = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch_fd, 0);
+  ASSERT_GE(inotify_add_watch(watch_fd, target.c_str(), IN_MODIFY), 0);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(2);
+    Output_Guard g("t");
+    FILE* f = g.open(target);
+    if (f == nullptr) _exit(3);
+    for (int i = 0; i < LINES; ++i) std::fprintf(f, "%s\n", line.c_str());
+    g.finish(0);
+    _exit(4);
+  }
+  char buf[4096];
+  ASSERT_GT(read(watch_fd, buf, sizeof buf), 0);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ::close(watch_fd);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  const std::string got = read_file(target);
+  EXPECT_EQ(got.size(), LINES * (line.size() + 1));
+  EXPECT_EQ(got.find('o'), std::string::npos);
+  EXPECT_EQ(strays(aside, {}), std::vector<std::string>{});
+}
+
+// A file the user may write in a folder where it may not be replaced (a
+// sticky folder, another's file): the rename is refused, the copy serves.
+TEST(OutputGuard, AFileThatMayNotBeReplacedTakesTheTextByACopy) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a file of another user";
+  Scratch s;
+  fs::permissions(s.path(), fs::perms::all);
+  const std::string dir = s.folder("sticky");
+  fs::permissions(dir, fs::perms::all | fs::perms::sticky_bit);
+  const std::string target = s.file("sticky/res.txt", fs::perms::all, "old text, longer\n");
+  const int status = in_child([&] {
+    Output_Guard g("t");
+    FILE* f = g.open(target);
+    ASSERT_NE(f, nullptr);
+    std::fputs("new\n", f);
+    EXPECT_EQ(g.finish(0), 0);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read_file(target), "new\n");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"res.txt"});
+}
+
+// A disk whose file system cannot reserve room (ext2 has no fallocate):
+// the free blocks are counted first, and a text they cannot hold leaves the
+// old file whole. Needs a loop mount; skipped where there is none.
+TEST(OutputGuard, ACopyWithNoRoomOnADiskThatCannotReserveLeavesTheFileWhole) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a loop mount";
+  Scratch s, aside;
+  fs::permissions(aside.path(), fs::perms::all);
+  fs::permissions(s.path(), fs::perms::all);
+  const std::string image = s.path("disk.img"), mnt = s.folder("mnt");
+  const std::string make = "dd if=/dev/zero of=" + image + " bs=1k count=1024 2>/dev/null && mke2fs -q -t ext2 -m 0 " +
+                           image + " && mount -o loop " + image + " " + mnt + " 2>/dev/null";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no loop mount here";
+  struct Unmount {
+    std::string mnt;
+    ~Unmount() { std::system(("umount " + mnt).c_str()); }
+  } unmount{mnt};
+  const std::string dir = mnt + "/ro";
+  fs::create_directories(dir);
+  std::string old;
+  for (int i = 0; i < 1000; ++i) old += "old line " + std::to_string(i) + "\n";
+  const std::string target = dir + "/res.txt";
+  std::ofstream(target) << old;
+  fs::permissions(target, fs::perms::all);
+  // The rest of the disk but some 20 blocks is taken.
+  {
+    std::ofstream fill(mnt + "/fill");
+    const std::string block(1024, 'f');
+    while (fill.write(block.data(), block.size()) && fill.flush()) {
+    }
+  }
+  std::error_code ec;
+  fs::resize_file(mnt + "/fill", fs::file_size(mnt + "/fill") - 20 * 1024, ec);
+  orv::test::Env env;
+  env.set("TMPDIR", aside.path());
+  const std::string err = aside.path("err.txt");
+  const int status = in_child([&] {
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    dup2(fd, STDERR_FILENO);
+    Output_Guard g("t");
+    FILE* f = g.open(target);
+    if (f == nullptr) _exit(3);
+    for (int i = 0; i < 20000; ++i) std::fprintf(f, "new line %d\n", i);
+    _exit(g.finish(0) == -1 ? 0 : 4);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(read_file(target) == old) << "the old file was cut";
+  EXPECT_EQ(read_file(err), "t: error: cannot write " + target + ": No space left on device\n");
+}
+
+// A FIFO is opened once: its reader takes a close for the end of the text.
+TEST(OutputGuard, AFifoIsOpenedOnce) {
+  for (bool via_stdout : {true, false}) {
+    SCOPED_TRACE(via_stdout);
+    Scratch s;
+    const std::string fifo = s.path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The reading end, held here, lets every open for writing through.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int watch_fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch_fd, 0);
+    // Closes are watched too: two like events in a row would count as one.
+    ASSERT_GE(inotify_add_watch(watch_fd, fifo.c_str(), IN_OPEN | IN_CLOSE_WRITE), 0);
+    {
+      Capture keep(stdout, s.path("saved.txt"));
+      Output_Guard g("t");
+      if (via_stdout) {
+        ASSERT_TRUE(g.redirect_stdout(fifo));
+        std::printf("text\n");
+      } else {
+        FILE* f = g.open(fifo);
+        ASSERT_NE(f, nullptr);
+        std::fputs("text\n", f);
+      }
+      EXPECT_EQ(g.finish(0), 0);
+    }
+    int opens = 0;
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = read(watch_fd, buf, sizeof buf)) > 0;)
+      for (ssize_t off = 0; off < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buf + off);
+        if (e->mask & IN_OPEN) ++opens;
+        off += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    EXPECT_EQ(opens, 1);
+    char text[16] = {};
+    EXPECT_EQ(read(reader, text, sizeof text), 5);
+    EXPECT_STREQ(text, "text\n");
+    ::close(watch_fd);
+    ::close(reader);
+  }
+}
+
+// With standard output closed, "-o /dev/stdout" is refused once, for what
+// it is: a descriptor that is not open.
+TEST(OutputGuard, AClosedStandardOutputNamedIsRefusedOnce) {
+  Scratch s;
+  const std::string err = s.path("err.txt");
+  const int status = in_child([&] {
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    dup2(fd, STDERR_FILENO);
+    ::close(STDOUT_FILENO);
+    Output_Guard g("t");
+    if (g.redirect_stdout("/dev/stdout")) _exit(5);
+    _exit(g.finish(0) == -1 ? 0 : 6);
+  }, false);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read_file(err), "t: error: cannot open /dev/stdout: Bad file descriptor\n");
 }
 
 // One of the process's own descriptors named as a file (/dev/stdout,
