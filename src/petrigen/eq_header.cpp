@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/address_write.h"
-#include "common/exact_real.h"
 #include "common/args.h"
 #include "common/value_list.h"
 #include "petri/analysis.h"
@@ -218,7 +217,7 @@ void Module_Writer::Gen_EQ_Variables() {
         double sum = 0;
         for (int k = 0; k + 1 < n; ++k) {
           sum += k < static_cast<int>(r->Probas.size()) ? r->Probas[k] : 0.0;
-          w(" %s,", S(Exact_Real(6, 4, sum)));
+          w(" %s,", S(Real_Text(6, 4, sum)));
         }
         w(" 1.0 };\n");
         w("int Dest_%d[%d] = {", p, n);
@@ -276,17 +275,17 @@ void Module_Writer::Gen_EQ_Variables() {
         Discrete_Law d = Sort_Discrete_Law(*law);
         int m = static_cast<int>(d.sorted.size());
         w("%sint\tT_Phase_%d = 1;\n", ind, t);
-        w("%sdouble\tT_Pr_Zero_%d = %s;\n", ind, t, S(Exact_Real(6, 4, d.pr_zero)));
+        w("%sdouble\tT_Pr_Zero_%d = %s;\n", ind, t, S(Real_Text(6, 4, d.pr_zero)));
         w("%sdouble\tT_Proba_%d[%d] = {", ind, t, m);
         double sum = 0;
         for (int k = 0; k + 1 < m; ++k) {
           sum += d.sorted[k].second;
-          w(" %s,", S(Exact_Real(6, 4, sum / (1 - d.pr_zero))));
+          w(" %s,", S(Real_Text(6, 4, sum / (1 - d.pr_zero))));
         }
         w(" 1.0 };\n");
         w("%sdouble\tInterarrival_%d[%d] = {", ind, t, m);
         for (int k = 0; k < m; ++k)
-          w(k + 1 < m ? " %s," : " %s };\n", S(Exact_Real(6, 4, d.sorted[k].first * ctx.Scale)));
+          w(k + 1 < m ? " %s," : " %s };\n", S(Real_Text(6, 4, d.sorted[k].first * ctx.Scale)));
         break;
       }
       case 'g':

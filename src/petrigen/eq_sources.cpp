@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/address_write.h"
-#include "common/exact_real.h"
 #include "common/args.h"
 #include "common/value_list.h"
 #include "petri/analysis.h"
@@ -125,7 +124,7 @@ void Module_Writer::Gen_Source_Code() {
         batch_close();
         if (q > 0)
           w("      T_Phase_%d = %d * ( 1 +  (int)floor( - log((*U_0_1)())/ %s ) );\n", t,
-            ctx.Scale, S(Exact_Real(12, 6, -std::log(q))));
+            ctx.Scale, S(Real_Text(12, 6, -std::log(q))));
         else
           w("      T_Phase_%d = %d;\n", t, ctx.Scale);
         w("    }\n");

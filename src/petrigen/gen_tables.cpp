@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 
+#include "common/exact_real.h"
 #include "petri/analysis.h"
 #include "petri/pnl_reader.h"
 
@@ -52,6 +54,12 @@ int Arc_Delay(const Gen_Context& ctx, const pn::PetriNet& net, int u, int p) {
   int d = ctx.Hold_Time[p];
   if (!ctx.Is_Source[u] && net.T[u].Tag == 0) d += ctx.Fire_Time[u];
   return d;
+}
+
+std::string Real_Text(int width, int decimals, double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", v);
+  return Exact_Real(width, decimals, std::isfinite(v) ? std::strtod(text, nullptr) : v);
 }
 
 bool Is_Free_Source(const pn::PetriNet& net, int t) {
@@ -283,6 +291,18 @@ void TimeScale(Gen_Context& ctx, const pn::PetriNet& net, int Scale, int Valtor_
   ctx.TST.assign(nt, 0);
   for (int p = 0; p < np; ++p)
     ctx.TSP[p] = net.P[p].Tag == 0 ? ticks_of(pn::Delay_Of(net.P[p].Pl_Law.get()), Scale) : Scale;
+  // Initial tokens come to their place after their lags, which need not
+  // fall on the place's step: the step divides them too, so that no
+  // transition waits for the next multiple of its step to see such a token.
+  for (int p = 0; p < np; ++p) {
+    const pn::PL_DES& pl = net.P[p];
+    if (pl.Tag != 0) continue;
+    const int m = std::min<int>(pl.Init_Pop, static_cast<int>(pl.Lag_Times.size()));
+    for (int k = 0; k < m; ++k) {
+      const int lag = ticks_of(pl.Lag_Times[k], Scale);
+      if (lag > 0 && lag != INT_MAX) ctx.TSP[p] = comb(ctx.TSP[p], lag);
+    }
+  }
   for (int t = 0; t < nt; ++t)
     ctx.TST[t] =
         net.T[t].Tag == 0 ? Original_Trans_Time_Scale(ctx, net, t, Scale, Valtor_Class) : Scale;

@@ -75,6 +75,12 @@ void Tag_Objects(pn::PetriNet& net, int Valtor_Class);
 // any other place does: it is no free-running source.
 bool Is_Free_Source(const pn::PetriNet& net, int t);
 
+// A value computed from a net's numbers (a sum of probabilities, a
+// delay in ticks, a logarithm) as generated text: Exact_Real's text of it
+// taken to 15 significant digits, so that the last bits of the
+// arithmetic do not lengthen a text that four decimals already give.
+std::string Real_Text(int width, int decimals, double v);
+
 // A constant source's firings in hand at once (its loop's tokens over the
 // arc's weight; 1 without a loop), the ticks from one of its firings to the
 // next (its delay and its loop's holding time), and when those firings start

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "common/args.h"
-#include "common/exact_real.h"
 #include "common/value_list.h"
 #include "petri/analysis.h"
 #include "petri/pnl_reader.h"
@@ -59,8 +58,6 @@ class Fragment_Writer : public orv::gen::Recursion_Writer {
   int arc_delay(int u, int p);
   bool Is_Dummy(const PL_DES& pl);
   std::string write_trans_name(int t);
-  int comb(int a, int b);
-  void Lag_Time_Scales();
   void Dump_Scales();
   void gen_file_header();
   int source_letter(int t);
@@ -136,32 +133,6 @@ int Fragment_Writer::arc_delay(int u, int p) {
 
 bool Fragment_Writer::Is_Dummy(const PL_DES& pl) { return orv::gen::Is_Dummy(pl) != 0; }
 std::string Fragment_Writer::write_trans_name(int t) { return orv::gen::write_trans_name(Tr(t)); }
-
-int Fragment_Writer::comb(int a, int b) {
-  if (a == 0 || b == 0) return std::max(a, b);
-  return orv::pn::gcd(a, b);
-}
-
-// Initial tokens come to their place after their lags, which need not fall
-// on the place's step: the step divides them too, and the steps around are
-// combined again, so that no transition waits for the next multiple of its
-// step to see such a token.
-void Fragment_Writer::Lag_Time_Scales() {
-  const int np = Net->Nb_Places;
-  bool any = false;
-  for (int p = 0; p < np; ++p) {
-    const PL_DES& pl = Pl(p);
-    int m = std::min<int>(pl.Init_Pop, static_cast<int>(pl.Lag_Times.size()));
-    for (int k = 0; k < m; ++k) {
-      int lag = ticks_of(pl.Lag_Times[k]);
-      if (lag <= 0 || lag == INT_MAX) continue;
-      int n = comb(ctx.TSP[p], lag);
-      if (n != ctx.TSP[p]) any = true;
-      ctx.TSP[p] = n;
-    }
-  }
-  if (any) orv::gen::Spread_Time_Scales(ctx, *Net);
-}
 
 // The scale dump of -debug, three objects a line.
 void Fragment_Writer::Dump_Scales() {
@@ -292,7 +263,7 @@ void Fragment_Writer::gen_source_declarations() {
         double r = static_cast<double>(::random());
         // In ticks, as the absolute tick it is compared with.
         w("double Next_Arrival_%d = %s;\n", t,
-          S(orv::Exact_Real(0, 6, ctx.Scale * (-p0 * std::log(r / 2147483647.0)))));
+          S(orv::gen::Real_Text(0, 6, ctx.Scale * (-p0 * std::log(r / 2147483647.0)))));
         break;
       }
       case 'D': {
@@ -303,17 +274,17 @@ void Fragment_Writer::gen_source_declarations() {
         }
         int m = static_cast<int>(d.sorted.size());
         w("int\tT_Phase_%d = 1;\n", t);
-        w("double\tT_Pr_Zero_%d = %s;\n", t, S(orv::Exact_Real(6, 4, d.pr_zero)));
+        w("double\tT_Pr_Zero_%d = %s;\n", t, S(orv::gen::Real_Text(6, 4, d.pr_zero)));
         w("double\tT_Proba_%d[%d] = {", t, m);
         double sum = 0;
         for (int k = 0; k + 1 < m; ++k) {
           sum += d.sorted[k].second;
-          w(" %s,", S(orv::Exact_Real(6, 4, sum / (1 - d.pr_zero))));
+          w(" %s,", S(orv::gen::Real_Text(6, 4, sum / (1 - d.pr_zero))));
         }
         w(" 1.0 };\n");
         w("double\tInterarrival_%d[%d] = {", t, m);
         for (int k = 0; k < m; ++k)
-          w(k + 1 < m ? " %s," : " %s };\n", S(orv::Exact_Real(6, 4, ctx.Scale * d.sorted[k].first)));
+          w(k + 1 < m ? " %s," : " %s };\n", S(orv::gen::Real_Text(6, 4, ctx.Scale * d.sorted[k].first)));
         break;
       }
       case 'g':
@@ -366,7 +337,7 @@ void Fragment_Writer::Gen_Source_Code() {
           batch_close();
           if (p0 > 0) {
             w("      T_Phase_%d = %d * ( 1 + ", t, ctx.Scale);
-            w(" (int)floor( - log(U_0_1())/ %s ) );\n", S(orv::Exact_Real(12, 6, -std::log(p0))));
+            w(" (int)floor( - log(U_0_1())/ %s ) );\n", S(orv::gen::Real_Text(12, 6, -std::log(p0))));
           } else {
             w("      T_Phase_%d = %d;\n", t, ctx.Scale);
           }
@@ -419,7 +390,7 @@ void Fragment_Writer::Gen_Source_Code() {
         case 'E':
           // Times in ticks; i is a slot of the buffer, R_Time - From + i
           // the tick it stands for.
-          w("   Mean = %s;\n\n", S(orv::Exact_Real(0, 6, ctx.Scale * p0)));
+          w("   Mean = %s;\n\n", S(orv::gen::Real_Text(0, 6, ctx.Scale * p0)));
           w("   if ( ( R_Time - From + i ) >Next_Arrival_%d )\n", t);
           w("   do {\n");
           w("     Next_Arrival_%d += ( - Mean * log(U_0_1()) );\n", t);
@@ -1022,7 +993,6 @@ Gen_Status Fragment_Writer::Write(const std::string& PNL_File_Name,
   const int debug = orv::pn::Debug;
   orv::pn::Debug = 0;
   orv::gen::TimeScale(ctx, Reseau, ctx.Scale, 0);
-  Lag_Time_Scales();
   orv::pn::Debug = debug;
   if (debug) Dump_Scales();
 
