@@ -123,8 +123,8 @@ void Module_Writer::Gen_Source_Code() {
         w("      Nb_Tok_%d ++;\n", t);
         batch_close();
         if (q > 0)
-          w("      T_Phase_%d = %d * ( 1 +  (int)floor( - log((*U_0_1)())/ %s ) );\n", t,
-            ctx.Scale, S(Real_Text(12, 6, -std::log(q))));
+          w("      T_Phase_%d = %d * ( 1 + (int)floor( - log((*U_0_1)())/ %s ) );\n", t,
+            ctx.Scale, S(Real_Text(0, 6, -std::log(q))));
         else
           w("      T_Phase_%d = %d;\n", t, ctx.Scale);
         w("    }\n");

@@ -337,7 +337,7 @@ void Fragment_Writer::Gen_Source_Code() {
           batch_close();
           if (p0 > 0) {
             w("      T_Phase_%d = %d * ( 1 + ", t, ctx.Scale);
-            w(" (int)floor( - log(U_0_1())/ %s ) );\n", S(orv::gen::Real_Text(12, 6, -std::log(p0))));
+            w("(int)floor( - log(U_0_1())/ %s ) );\n", S(orv::gen::Real_Text(0, 6, -std::log(p0))));
           } else {
             w("      T_Phase_%d = %d;\n", t, ctx.Scale);
           }
