@@ -217,7 +217,7 @@ void Module_Writer::Gen_EQ_Variables() {
         double sum = 0;
         for (int k = 0; k + 1 < n; ++k) {
           sum += k < static_cast<int>(r->Probas.size()) ? r->Probas[k] : 0.0;
-          w(" %6.4f,", sum);
+          w(" %s,", S(Real_Text(6, 4, sum)));
         }
         w(" 1.0 };\n");
         w("int Dest_%d[%d] = {", p, n);
@@ -250,32 +250,42 @@ void Module_Writer::Gen_EQ_Variables() {
     const LAW_DESC* law = Tr(t).Tr_Law.get();
     char letter = law ? law->Name : 0;
     switch (letter) {
-      case 'C':
+      case 'C': {
+        // The first token one interval after time 0, or after the lag of
+        // the tokens in hand; firings in hand that start later have phases
+        // of their own.
+        const int v = static_cast<int>(std::rint(ctx.Scale * pn::Delay_Of(law)));
+        const std::vector<std::pair<int, int>> groups = Source_Start_Groups(*Net, t, ctx.Scale);
         if (Class_Mode)
           w("  int\tT_Phase_%d;\n", t);
-        else  // the first token one interval after time 0
-          w("int\tT_Phase_%d = %d;\n", t,
-            static_cast<int>(std::rint(ctx.Scale * pn::Delay_Of(law))) + 1);
+        else
+          w("int\tT_Phase_%d = %d;\n", t, v + (groups.empty() ? 0 : groups[0].first) + 1);
+        for (size_t g = 1; g < groups.size(); ++g)
+          w("%sint\tT_Phase_%d_%d = %d;\n", ind, t, static_cast<int>(g), v + groups[g].first + 1);
         break;
+      }
       case 'B':
-      case 'G':
         if (ctx.Scale != 1) w("%sint\tT_Phase_%d = %d;\n", ind, t, ctx.Scale);
+        break;
+      case 'G':
+        // Counts down to the next firing, the first at tick 0.
+        w("%sint\tT_Phase_%d = 1;\n", ind, t);
         break;
       case 'D': {
         Discrete_Law d = Sort_Discrete_Law(*law);
         int m = static_cast<int>(d.sorted.size());
         w("%sint\tT_Phase_%d = 1;\n", ind, t);
-        w("%sdouble\tT_Pr_Zero_%d = %6.4f;\n", ind, t, d.pr_zero);
+        w("%sdouble\tT_Pr_Zero_%d = %s;\n", ind, t, S(Real_Text(6, 4, d.pr_zero)));
         w("%sdouble\tT_Proba_%d[%d] = {", ind, t, m);
         double sum = 0;
         for (int k = 0; k + 1 < m; ++k) {
           sum += d.sorted[k].second;
-          w(" %6.4f,", sum / (1 - d.pr_zero));
+          w(" %s,", S(Real_Text(6, 4, sum / (1 - d.pr_zero))));
         }
         w(" 1.0 };\n");
         w("%sdouble\tInterarrival_%d[%d] = {", ind, t, m);
         for (int k = 0; k < m; ++k)
-          w(k + 1 < m ? " %6.4f," : " %6.4f };\n", d.sorted[k].first * ctx.Scale);
+          w(k + 1 < m ? " %s," : " %s };\n", S(Real_Text(6, 4, d.sorted[k].first * ctx.Scale)));
         break;
       }
       case 'g':

@@ -104,6 +104,16 @@ int Module_Writer::Write(const pn::LAYER_STRUCT& layers, const std::string& Tmp_
   // Source laws the module could not draw from stop the run before any file.
   for (int t = 0; t < net.Nb_Trans; ++t)
     if (is_eq_source(t) && !source_law_ok(t)) return GEN_REFUSED;
+  // A loop giving back more or fewer tokens than it takes is a place of the
+  // recursion, which draws no delays.
+  for (int t = 0; t < net.Nb_Trans; ++t) {
+    const LAW_DESC* law = Tr(t).Tr_Law.get();
+    if (eq_t(t) && !ctx.Is_Source[t] && law && law->Name != 'C') {
+      std::fprintf(stderr, "%s: error: transition %d (%s) loops on its place with a drawn law\n",
+                   ctx.Tool_Name, t, S(Tr(t).Name));
+      return GEN_REFUSED;
+    }
+  }
 
   if (Class_Mode) {
     auto open_class_file = [&](const std::string& path) {

@@ -24,7 +24,7 @@ bool Module_Writer::source_law_ok(int t) {
       std::fprintf(stderr, "%s: error: infinite throughput at source %d\n", ctx.Tool_Name, t);
       return false;
     }
-  } else if (law->Name == 'B' || law->Name == 'G') {
+  } else if (law->Name == 'B') {
     double q = pn::Delay_Of(law);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%12.6f", q > 0 && q < 1 ? -std::log(1 - q) : 0.0);
@@ -33,15 +33,20 @@ bool Module_Writer::source_law_ok(int t) {
                    ctx.Tool_Name, q, t);
       return false;
     }
+  } else if (law->Name == 'G') {
+    // p = 0 gives an interval of 1 always; intervals of p = 1 never end.
+    double q = pn::Delay_Of(law);
+    if (!(q >= 0 && q < 1)) {
+      std::fprintf(stderr, "%s: error: parameter %g of the law at source %d out of range\n",
+                   ctx.Tool_Name, q, t);
+      return false;
+    }
   }
   return true;
 }
 
-int Module_Writer::batch_of(int t) {
-  const TR_DES& tr = Tr(t);
-  if (tr.Inputs.empty() || !valid_p(tr.Inputs.front().Dest)) return 1;
-  return Pl(tr.Inputs.front().Dest).Init_Pop;
-}
+// Firings in hand: the tokens of the source's loop over the arc's weight.
+int Module_Writer::batch_of(int t) { return Source_Multiplicity(*Net, t); }
 
 void Module_Writer::Gen_Source_Code() {
   if (!has_eq_source()) return;
@@ -58,46 +63,81 @@ void Module_Writer::Gen_Source_Code() {
     w("  /* Transition %d (%s) */\n", t, S(c_comment(Tr(t).Name)));
     if (Class_Mode && Is_Input_Number(*Net, 'T', t) != -1) w("  if ( !Is_Input_Trans[%d] )\n", t);
     w("    for( i = From; i < To; i++ ) {\n");
-    int b = batch_of(t);
-    if (b > 1) w("    for( j = 0; j < %d; j ++ ) {\n", b);
+    const int b = batch_of(t);
+    // Several firings in hand bring their tokens together: the count is
+    // repeated, the phase kept once. An empty loop never fires.
+    auto batch_open = [&]() {
+      if (b > 1) w("    for( j = 0; j < %d; j ++ ) {\n", b);
+    };
+    auto batch_close = [&]() {
+      if (b > 1) w("    }\n");
+    };
     const LAW_DESC* law = Tr(t).Tr_Law.get();
     char letter = law ? law->Name : 0;
-    switch (letter) {
+    if (b > 0) switch (letter) {
       case 'C': {
-        int v = static_cast<int>(std::rint(ctx.Scale * pn::Delay_Of(law)));
+        int v = Source_Period(*Net, t, ctx.Scale);
         if (v == 0) {
           w("    Nb_Tok_%d = Infinity;\n", t);
-        } else {
-          w("    T_Phase_%d --;\n", t);
-          w("    if ( T_Phase_%d == 0 ) {\n", t);
+          break;
+        }
+        const std::vector<std::pair<int, int>> groups = Source_Start_Groups(*Net, t, ctx.Scale);
+        for (size_t g = 0; g < groups.size(); ++g) {
+          const std::string phase =
+              "T_Phase_" + std::to_string(t) + (g ? "_" + std::to_string(g) : "");
+          const int c = groups[g].second;
+          w("    %s --;\n", S(phase));
+          w("    if ( %s == 0 ) {\n", S(phase));
+          if (c > 1) w("    for( j = 0; j < %d; j ++ ) {\n", c);
           w("      Nb_Tok_%d ++;\n", t);
-          w("      T_Phase_%d = %d;\n", t, v);
+          if (c > 1) w("    }\n");
+          w("      %s = %d;\n", S(phase), v);
           w("    }\n");
         }
         break;
       }
-      case 'B':
-      case 'G': {
+      case 'B': {
         double q = pn::Delay_Of(law);
         if (ctx.Scale != 1) {
           w("    T_Phase_%d --;\n", t);
           w("    if ( T_Phase_%d == 0 ) {\n", t);
         }
+        batch_open();
         w("      Nb_Tok_%d += ", t);
-        if (letter == 'B') w("1 + ");
+        w("1 + ");
         w(" (int)floor( - log((*U_0_1)())/ %12.6f );\n", -std::log(1 - q));
+        batch_close();
         if (ctx.Scale != 1) {
           w("      T_Phase_%d = %d;\n", t, ctx.Scale);
           w("    }\n");
         }
         break;
       }
+      case 'G': {
+        // Intervals of the law: 1 + a geometric count of p, in time units
+        // (a rate of 1 - p).
+        double q = pn::Delay_Of(law);
+        w("    T_Phase_%d --;\n", t);
+        w("    if ( T_Phase_%d == 0 ) {\n", t);
+        batch_open();
+        w("      Nb_Tok_%d ++;\n", t);
+        batch_close();
+        if (q > 0)
+          w("      T_Phase_%d = %d * ( 1 + (int)floor( - log((*U_0_1)())/ %s ) );\n", t,
+            ctx.Scale, S(Real_Text(0, 6, -std::log(q))));
+        else
+          w("      T_Phase_%d = %d;\n", t, ctx.Scale);
+        w("    }\n");
+        break;
+      }
       case 'D':
         w("    T_Phase_%d --;\n", t);
         w("    if ( T_Phase_%d == 0 ) {\n", t);
+        batch_open();
         w("      Nb_Tok_%d ++;\n", t);
         w("      if( T_Pr_Zero_%d > 0.0 )\n", t);
         w("        Nb_Tok_%d += (int)floor( log((*U_0_1)())/ log(T_Pr_Zero_%d ) );\n", t, t);
+        batch_close();
         w("      U = (*U_0_1)();\n");
         // an index of its own: j may be counting the batch
         w("      for( k=0; U > T_Proba_%d[k]; k++ );\n", t);
@@ -108,7 +148,6 @@ void Module_Writer::Gen_Source_Code() {
         w("%s: warning: unknown law type at source %d\n", ctx.Tool_Name, t);
     }
     w("    R_%d[i] = Nb_Tok_%d;\n", t, t);
-    if (b > 1) w("    }\n");
     w("  }\n\n");
   }
   w("}\n");

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 
+#include "common/exact_real.h"
 #include "petri/analysis.h"
 #include "petri/pnl_reader.h"
 
@@ -54,6 +56,75 @@ int Arc_Delay(const Gen_Context& ctx, const pn::PetriNet& net, int u, int p) {
   return d;
 }
 
+std::string Real_Text(int width, int decimals, double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", v);
+  return Exact_Real(width, decimals, std::isfinite(v) ? std::strtod(text, nullptr) : v);
+}
+
+bool Is_Free_Source(const pn::PetriNet& net, int t) {
+  if (!pn::Is_Source_Transition(net, t)) return false;
+  const pn::TR_DES& tr = net.T[t];
+  if (tr.Indegree == 0) return true;
+  const pn::PL_DES& pl = net.P[tr.Inputs.front().Dest];
+  return pl.Inputs.front().Weight == tr.Inputs.front().Weight;
+}
+
+namespace {
+
+int loop_place(const pn::PetriNet& net, int t) {
+  const pn::TR_DES& tr = net.T[t];
+  if (tr.Inputs.empty() || !valid_place(net, tr.Inputs.front().Dest)) return -1;
+  return tr.Inputs.front().Dest;
+}
+
+}  // namespace
+
+int Source_Multiplicity(const pn::PetriNet& net, int t) {
+  const int p = loop_place(net, t);
+  if (p < 0) return 1;
+  const int weight = std::max(1, net.T[t].Inputs.front().Weight);
+  return net.P[p].Init_Pop / weight;
+}
+
+int Source_Period(const pn::PetriNet& net, int t, int Scale) {
+  double v = pn::Delay_Of(net.T[t].Tr_Law.get());
+  const int p = loop_place(net, t);
+  if (p >= 0) v += pn::Delay_Of(net.P[p].Pl_Law.get());
+  return ticks_of(v, Scale);
+}
+
+std::vector<std::pair<int, int>> Source_Start_Groups(const pn::PetriNet& net, int t, int Scale) {
+  std::vector<std::pair<int, int>> groups;
+  const int n = Source_Multiplicity(net, t);
+  const int p = loop_place(net, t);
+  if (n <= 0) return groups;
+  if (p < 0) return {{0, 1}};
+  const pn::PL_DES& pl = net.P[p];
+  const long long weight = std::max(1, net.T[t].Inputs.front().Weight);
+  const int listed = std::min<int>(pl.Init_Pop, static_cast<int>(pl.Lag_Times.size()));
+  // Tokens the reader gave no lag are there from the start.
+  const long long zeros = pl.Init_Pop - listed;
+  std::vector<int> lags;
+  for (int k = 0; k < listed; ++k) lags.push_back(std::max(0, ticks_of(pl.Lag_Times[k], Scale)));
+  std::sort(lags.begin(), lags.end());
+  auto lag_of = [&](long long k) { return k < zeros ? 0 : lags[static_cast<size_t>(k - zeros)]; };
+  for (long long j = 1; j <= n; ++j) {
+    const int start = lag_of(j * weight - 1);
+    if (!groups.empty() && groups.back().first == start)
+      ++groups.back().second;
+    else
+      groups.push_back({start, 1});
+    // The firings whose tokens are all there from the start, at once.
+    if (j * weight <= zeros) {
+      long long all = zeros / weight;
+      groups.back().second = static_cast<int>(all);
+      j = all;
+    }
+  }
+  return groups;
+}
+
 void Init_Generation(Gen_Context& ctx, const pn::PetriNet& net, int Max_Delay, int Scale,
                      const Table_Options& options) {
   const int np = net.Nb_Places, nt = net.Nb_Trans;
@@ -83,7 +154,7 @@ void Init_Generation(Gen_Context& ctx, const pn::PetriNet& net, int Max_Delay, i
         ctx.Is_Compet_Tr[t] = 1;
       if (tr.Tag == 1 && pl.Tag == 0) ctx.Is_Interface_Tr[t] = 1;
     }
-    ctx.Is_Source[t] = pn::Is_Source_Transition(net, t);
+    ctx.Is_Source[t] = Is_Free_Source(net, t);
     ctx.Fire_Time[t] = ctx.Is_Source[t] ? 0 : ticks_of(pn::Delay_Of(tr.Tr_Law.get()), Scale);
     if (ctx.Is_Compet_Tr[t])
       for (const pn::LINK_LIST& a : tr.Inputs)
@@ -220,6 +291,18 @@ void TimeScale(Gen_Context& ctx, const pn::PetriNet& net, int Scale, int Valtor_
   ctx.TST.assign(nt, 0);
   for (int p = 0; p < np; ++p)
     ctx.TSP[p] = net.P[p].Tag == 0 ? ticks_of(pn::Delay_Of(net.P[p].Pl_Law.get()), Scale) : Scale;
+  // Initial tokens come to their place after their lags, which need not
+  // fall on the place's step: the step divides them too, so that no
+  // transition waits for the next multiple of its step to see such a token.
+  for (int p = 0; p < np; ++p) {
+    const pn::PL_DES& pl = net.P[p];
+    if (pl.Tag != 0) continue;
+    const int m = std::min<int>(pl.Init_Pop, static_cast<int>(pl.Lag_Times.size()));
+    for (int k = 0; k < m; ++k) {
+      const int lag = ticks_of(pl.Lag_Times[k], Scale);
+      if (lag > 0 && lag != INT_MAX) ctx.TSP[p] = comb(ctx.TSP[p], lag);
+    }
+  }
   for (int t = 0; t < nt; ++t)
     ctx.TST[t] =
         net.T[t].Tag == 0 ? Original_Trans_Time_Scale(ctx, net, t, Scale, Valtor_Class) : Scale;

@@ -69,6 +69,27 @@ void Tag_Objects(pn::PetriNet& net, int Valtor_Class);
 // up to the longest firing time of an equational transition as well (the
 // completed-firing count of a transition reads its firing time back).
 // Longer place delays are left out (the recursion never waits on them).
+// A transition whose firings need no tokens from elsewhere: no input place,
+// or one self-loop place that takes back from each firing what it gave it.
+// A loop that gives back more or less than it takes grows or starves, as
+// any other place does: it is no free-running source.
+bool Is_Free_Source(const pn::PetriNet& net, int t);
+
+// A value computed from a net's numbers (a sum of probabilities, a
+// delay in ticks, a logarithm) as generated text: Exact_Real's text of it
+// taken to 15 significant digits, so that the last bits of the
+// arithmetic do not lengthen a text that four decimals already give.
+std::string Real_Text(int width, int decimals, double v);
+
+// A constant source's firings in hand at once (its loop's tokens over the
+// arc's weight; 1 without a loop), the ticks from one of its firings to the
+// next (its delay and its loop's holding time), and when those firings start
+// first: the j-th waits for the j*w-th token of its loop by lag. Firings
+// starting together make one batch: (start tick, count), by start.
+int Source_Multiplicity(const pn::PetriNet& net, int t);
+int Source_Period(const pn::PetriNet& net, int t, int Scale);
+std::vector<std::pair<int, int>> Source_Start_Groups(const pn::PetriNet& net, int t, int Scale);
+
 void Init_Generation(Gen_Context& ctx, const pn::PetriNet& net, int Max_Delay, int Scale,
                      const Table_Options& options = {});
 void Free_Memory(Gen_Context& ctx);

@@ -23,6 +23,9 @@ namespace {
 
 const char* const TOOL = "quanter";
 
+// The skeleton's status for a count that outgrew int (its OVERFLOW_STATUS).
+const int SIMULATOR_OVERFLOW = 3;
+
 // The fragments the code generator writes into the work area.
 const char* const FRAGMENTS[] = {"pnc_initial_evolution.c", "pnc_evolution.c",
                                  "pnc_graph_parameters.h", "pnc_declarations.h"};
@@ -164,7 +167,17 @@ Compile_Result Compile_PN(const orv::pn::PetriNet& Reseau, const std::string& Ne
           TOOL, Resource_Value[C_COMPILER],
           Compiler_Arguments(Resource_Value[C_SOURCE_FILE], simulator, dir, Tokens_At_Start(Reseau)));
     }
-    ok = made_simulator && orv::Run_Step(TOOL, simulator, {});
+    if (made_simulator) {
+      // A count beyond int stops the simulator with the in-process run's
+      // message: the run failed, and nothing more is to be said.
+      const int status = orv::execute(TOOL, simulator, {});
+      ok = status == 0;
+      if (!ok && status != SIMULATOR_OVERFLOW)
+        std::fprintf(stderr, "%s: error: %s failed (exit status %d)\n", TOOL, simulator.c_str(),
+                     status);
+    } else {
+      ok = false;
+    }
   }
 
   if (!Keep) {

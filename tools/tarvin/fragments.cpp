@@ -58,13 +58,10 @@ class Fragment_Writer : public orv::gen::Recursion_Writer {
   int arc_delay(int u, int p);
   bool Is_Dummy(const PL_DES& pl);
   std::string write_trans_name(int t);
-  int comb(int a, int b);
-  void Lag_Time_Scales();
   void Dump_Scales();
   void gen_file_header();
   int source_letter(int t);
   double param(int t, size_t k);
-  int self_loop_place(int t);
   int multiplicity(int t);
   int constant_period(int t);
   std::vector<std::pair<int, int>> start_groups(int t);
@@ -137,32 +134,6 @@ int Fragment_Writer::arc_delay(int u, int p) {
 bool Fragment_Writer::Is_Dummy(const PL_DES& pl) { return orv::gen::Is_Dummy(pl) != 0; }
 std::string Fragment_Writer::write_trans_name(int t) { return orv::gen::write_trans_name(Tr(t)); }
 
-int Fragment_Writer::comb(int a, int b) {
-  if (a == 0 || b == 0) return std::max(a, b);
-  return orv::pn::gcd(a, b);
-}
-
-// Initial tokens come to their place after their lags, which need not fall
-// on the place's step: the step divides them too, and the steps around are
-// combined again, so that no transition waits for the next multiple of its
-// step to see such a token.
-void Fragment_Writer::Lag_Time_Scales() {
-  const int np = Net->Nb_Places;
-  bool any = false;
-  for (int p = 0; p < np; ++p) {
-    const PL_DES& pl = Pl(p);
-    int m = std::min<int>(pl.Init_Pop, static_cast<int>(pl.Lag_Times.size()));
-    for (int k = 0; k < m; ++k) {
-      int lag = ticks_of(pl.Lag_Times[k]);
-      if (lag <= 0 || lag == INT_MAX) continue;
-      int n = comb(ctx.TSP[p], lag);
-      if (n != ctx.TSP[p]) any = true;
-      ctx.TSP[p] = n;
-    }
-  }
-  if (any) orv::gen::Spread_Time_Scales(ctx, *Net);
-}
-
 // The scale dump of -debug, three objects a line.
 void Fragment_Writer::Dump_Scales() {
   std::printf("Found %d different time scales:", ctx.The_Scales[0]);
@@ -220,65 +191,12 @@ double Fragment_Writer::param(int t, size_t k) {
   return law && k < law->Parameters.size() ? law->Parameters[k] : 0.0;
 }
 
-// The self-loop place of a source fed back by itself, or -1.
-int Fragment_Writer::self_loop_place(int t) {
-  const TR_DES& tr = Tr(t);
-  if (tr.Inputs.empty() || !valid_p(tr.Inputs.front().Dest)) return -1;
-  return tr.Inputs.front().Dest;
-}
+int Fragment_Writer::multiplicity(int t) { return orv::gen::Source_Multiplicity(*Net, t); }
 
-// Firings a source has in hand at once: 1 without an input place, else as
-// many as the tokens of its self-loop place allow, each firing taking the
-// arc's weight of them.
-int Fragment_Writer::multiplicity(int t) {
-  int p = self_loop_place(t);
-  if (p < 0) return 1;
-  const int weight = std::max(1, Tr(t).Inputs.front().Weight);
-  return Pl(p).Init_Pop / weight;
-}
+int Fragment_Writer::constant_period(int t) { return orv::gen::Source_Period(*Net, t, ctx.Scale); }
 
-// Ticks from one firing of a constant source to the next: its own delay,
-// and the hold time of its self-loop place before the token comes back.
-int Fragment_Writer::constant_period(int t) {
-  double v = param(t, 0);
-  int p = self_loop_place(t);
-  if (p >= 0) v += orv::pn::Delay_Of(Pl(p).Pl_Law.get());
-  return ticks_of(v);
-}
-
-// When the firings in hand of a constant source start first, in ticks: the
-// j-th firing (from 1) waits for the j·w-th token of its loop by lag, w
-// being the arc's weight; each then comes round on its own. Firings that
-// start together make one batch: (start, count), by start.
 std::vector<std::pair<int, int>> Fragment_Writer::start_groups(int t) {
-  std::vector<std::pair<int, int>> groups;
-  const int n = multiplicity(t);
-  const int p = self_loop_place(t);
-  if (n <= 0) return groups;
-  if (p < 0) return {{0, 1}};
-  const PL_DES& pl = Pl(p);
-  const long long weight = std::max(1, Tr(t).Inputs.front().Weight);
-  const int listed = std::min<int>(pl.Init_Pop, static_cast<int>(pl.Lag_Times.size()));
-  // Tokens the reader gave no lag are there from the start.
-  const long long zeros = pl.Init_Pop - listed;
-  std::vector<int> lags;
-  for (int k = 0; k < listed; ++k) lags.push_back(std::max(0, ticks_of(pl.Lag_Times[k])));
-  std::sort(lags.begin(), lags.end());
-  auto lag_of = [&](long long k) { return k < zeros ? 0 : lags[static_cast<size_t>(k - zeros)]; };
-  for (long long j = 1; j <= n; ++j) {
-    const int start = lag_of(j * weight - 1);
-    if (!groups.empty() && groups.back().first == start)
-      ++groups.back().second;
-    else
-      groups.push_back({start, 1});
-    // The firings whose tokens are all there from the start, at once.
-    if (j * weight <= zeros) {
-      long long all = zeros / weight;
-      groups.back().second = static_cast<int>(all);
-      j = all;
-    }
-  }
-  return groups;
+  return orv::gen::Source_Start_Groups(*Net, t, ctx.Scale);
 }
 
 orv::gen::Discrete_Law Fragment_Writer::discrete_of(int t) {
@@ -315,10 +233,15 @@ void Fragment_Writer::gen_source_declarations() {
     const double p0 = param(t, 0);
     switch (source_letter(t)) {
       case 'B':
-      case 'G':
         // The first draw at tick 0, then one every time unit: on the grid
         // of the source's time scale, as with a scale of 1.
         if (ctx.Scale != 1) w("int\tT_Phase_%d = %d;\n", t, 1);
+        break;
+      case 'G':
+        // Its phase counts down to the next firing, the first at tick 0.
+        if (!(p0 >= 0 && p0 < 1))
+          diagnostic("%s: error: parameter %g of the law at source %d out of range\n", TOOL, p0, t);
+        w("int\tT_Phase_%d = 1;\n", t);
         break;
       case 'C':
         if (infinite_throughput(t)) {
@@ -339,7 +262,8 @@ void Fragment_Writer::gen_source_declarations() {
       case 'E': {
         double r = static_cast<double>(::random());
         // In ticks, as the absolute tick it is compared with.
-        w("double Next_Arrival_%d = %lf;\n", t, ctx.Scale * (-p0 * std::log(r / 2147483647.0)));
+        w("double Next_Arrival_%d = %s;\n", t,
+          S(orv::gen::Real_Text(0, 6, ctx.Scale * (-p0 * std::log(r / 2147483647.0)))));
         break;
       }
       case 'D': {
@@ -350,17 +274,17 @@ void Fragment_Writer::gen_source_declarations() {
         }
         int m = static_cast<int>(d.sorted.size());
         w("int\tT_Phase_%d = 1;\n", t);
-        w("double\tT_Pr_Zero_%d = %6.4f;\n", t, d.pr_zero);
+        w("double\tT_Pr_Zero_%d = %s;\n", t, S(orv::gen::Real_Text(6, 4, d.pr_zero)));
         w("double\tT_Proba_%d[%d] = {", t, m);
         double sum = 0;
         for (int k = 0; k + 1 < m; ++k) {
           sum += d.sorted[k].second;
-          w(" %6.4f,", sum / (1 - d.pr_zero));
+          w(" %s,", S(orv::gen::Real_Text(6, 4, sum / (1 - d.pr_zero))));
         }
         w(" 1.0 };\n");
         w("double\tInterarrival_%d[%d] = {", t, m);
         for (int k = 0; k < m; ++k)
-          w(k + 1 < m ? " %6.4f," : " %6.4f };\n", ctx.Scale * d.sorted[k].first);
+          w(k + 1 < m ? " %s," : " %s };\n", S(orv::gen::Real_Text(6, 4, ctx.Scale * d.sorted[k].first)));
         break;
       }
       case 'g':
@@ -403,8 +327,23 @@ void Fragment_Writer::Gen_Source_Code() {
       };
       const double p0 = param(t, 0);
       switch (letter) {
-        case 'B':
         case 'G':
+          // Intervals of the law: 1 + a geometric count of p, in time
+          // units (a rate of 1 - p).
+          w("    T_Phase_%d --;\n", t);
+          w("    if ( T_Phase_%d == 0 ) {\n", t);
+          batch_open();
+          w("      Nb_Tok_%d ++;\n", t);
+          batch_close();
+          if (p0 > 0) {
+            w("      T_Phase_%d = %d * ( 1 + ", t, ctx.Scale);
+            w("(int)floor( - log(U_0_1())/ %s ) );\n", S(orv::gen::Real_Text(0, 6, -std::log(p0))));
+          } else {
+            w("      T_Phase_%d = %d;\n", t, ctx.Scale);
+          }
+          w("    }\n");
+          break;
+        case 'B':
           if (ctx.Scale != 1) {
             w("    T_Phase_%d --;\n", t);
             w("    if ( T_Phase_%d == 0 ) {\n", t);
@@ -452,7 +391,7 @@ void Fragment_Writer::Gen_Source_Code() {
         case 'E':
           // Times in ticks; i is a slot of the buffer, R_Time - From + i
           // the tick it stands for.
-          w("   Mean = %f;\n\n", ctx.Scale * p0);
+          w("   Mean = %s;\n\n", S(orv::gen::Real_Text(0, 6, ctx.Scale * p0)));
           w("   if ( ( R_Time - From + i ) >Next_Arrival_%d )\n", t);
           w("   do {\n");
           w("     Next_Arrival_%d += ( - Mean * log(U_0_1()) );\n", t);
@@ -1029,7 +968,7 @@ Gen_Status Fragment_Writer::Write(const std::string& PNL_File_Name,
   Max_Read = Max_Dependency;
   if (Tracing)
     for (int t = 0; t < Reseau.Nb_Trans; ++t)
-      if (!orv::pn::Is_Source_Transition(Reseau, t))
+      if (!orv::gen::Is_Free_Source(Reseau, t))
         Max_Read = std::max(Max_Read,
                             std::min(ticks_of(orv::pn::Delay_Of(Reseau.T[t].Tr_Law.get())),
                                      INT_MAX / 4));
@@ -1055,7 +994,6 @@ Gen_Status Fragment_Writer::Write(const std::string& PNL_File_Name,
   const int debug = orv::pn::Debug;
   orv::pn::Debug = 0;
   orv::gen::TimeScale(ctx, Reseau, ctx.Scale, 0);
-  Lag_Time_Scales();
   orv::pn::Debug = debug;
   if (debug) Dump_Scales();
 

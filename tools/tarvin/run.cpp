@@ -11,6 +11,7 @@
 #include "petri/analysis.h"
 #include "petri/flatten.h"
 #include "petri/pnl_reader.h"
+#include "petrigen/gen_tables.h"
 
 namespace tarvin {
 
@@ -99,6 +100,20 @@ int Run(Options o, orv::Output_Guard& out) {
     fits = orv::pn::Has_Integral_Transitions(*net, o.testing, sources_too, list) &&
            orv::pn::Has_All_Deterministic_Places(*net, o.testing, list) &&
            orv::pn::Has_Simulable_Places(*net, o.testing, list);
+    // A loop that gives back more or fewer tokens than it takes is run by
+    // the recursion, which draws no delays: it needs a constant one.
+    for (int t = 0; fits && t < net->Nb_Trans; ++t) {
+      const orv::LAW_DESC* law = net->T[t].Tr_Law.get();
+      if (net->T[t].Tag || !orv::pn::Is_Source_Transition(*net, t) ||
+          orv::gen::Is_Free_Source(*net, t) || !law || law->Name == 'C')
+        continue;
+      if (!o.testing)
+        std::printf("Trans. %d (%s) has non constant/discrete delay.\n", t,
+                    net->T[t].Name.c_str());
+      else if (list)
+        orv::pn::Add_Report_Entry(*list, 0, t);
+      fits = 0;
+    }
     if (fits) {
       o.scale = orv::pn::Find_Time_Scale(*net, sources_too, o.scale, o.testing, list);
       fits = o.scale != 0;

@@ -23,6 +23,11 @@
  * add to the compiler's time. When quanter defines NO_LAGS the first ticks
  * are regular ones and their fragment is not compiled at all.
  */
+/* A count that outgrows int must show as one that went down, never as
+   undefined behaviour the optimiser may build on: the counts wrap. */
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("wrapv")
+#endif
 /* gettimeofday() under a strict C standard too. */
 #define _DEFAULT_SOURCE
 #include <stdio.h>
@@ -185,6 +190,23 @@ static void Tick(void)
 #include "pnc_evolution.c"
 }
 
+/* The status of a run stopped by a count beyond int, after the message of
+   the in-process run; quanter adds nothing to it. */
+#define OVERFLOW_STATUS 3
+
+/* A transition whose count of begun firings went down from the tick before
+   (or below 0 at tick 0): the true count passed INT_MAX and wrapped. -1
+   when none did. */
+static int overflowed_count(void)
+{
+  int t;
+  const int *now = Y[R_Time % BUF_SIZE];
+  const int *before = Y[(R_Time + BUF_SIZE - 1) % BUF_SIZE];
+  for (t = 0; t < NB_TRANS; t++)
+    if (now[t] < (R_Time > 0 ? before[t] : 0)) return t;
+  return -1;
+}
+
 static double elapsed_time(struct timeval *start, struct timeval *end)
 {
   return ((double)(end->tv_sec - start->tv_sec) * 1000000.0 +
@@ -208,16 +230,22 @@ int main(void)
 #endif
 
   gettimeofday(&start, NULL);
-#ifdef REGULAR_FROM_START
-  for (R_Time = 0; R_Time <= TMAX; R_Time++) Tick();
-#else
   for (R_Time = 0; R_Time <= TMAX; R_Time++) {
+#ifdef REGULAR_FROM_START
+    Tick();
+#else
     if (R_Time < MAX_DELAY)
       Initial_Tick();
     else
       Tick();
-  }
 #endif
+    if ((t = overflowed_count()) >= 0) {
+      printf("quanter: error: the firing count of transition %d exceeds %d at tick %d. "
+             "No results.\n", t, 0x7FFFFFFF, R_Time);
+      fflush(stdout);
+      return OVERFLOW_STATUS;
+    }
+  }
   gettimeofday(&end, NULL);
 
   last = TMAX % BUF_SIZE;
