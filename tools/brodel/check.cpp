@@ -1,6 +1,8 @@
 // The assumptions of brodel's method, and the rates and bounds it uses.
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "brodel.h"
 #include "petri/pnl_reader.h"
