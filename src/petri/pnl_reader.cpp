@@ -695,6 +695,8 @@ bool Read_Submodel_Files(std::vector<SUBM_DES>& subs) {
       s.Submodel = Read_Network_Stream(in, s.File_Name);
     }
     if (!in) {
+      // The trace keeps its own end of the search.
+      if (Debug) std::printf("%s: error: could not open file %s for reading.\n", TAG, s.File_Name.c_str());
       std::printf("%s: fatal error: Could not get submodel in file %s.\n", TAG, s.File_Name.c_str());
       const std::string parent = s.Father && s.Father->File_Name != "<unknown>"
                                      ? "file " + s.Father->File_Name
