@@ -132,6 +132,7 @@ struct SUBM_DES {
   PetriNet* Father = nullptr;           // the net declaring it (not owned)
   std::string Name;
   std::string File_Name;
+  int Line = 0;                         // of the declaration in the father's file
   int First_Place = 0;                  // set by flattening
   int First_Trans = 0;
 };

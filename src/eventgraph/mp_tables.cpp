@@ -60,6 +60,44 @@ int is_fifo(const EventGraph& Reseau) {
   return 1;
 }
 
+namespace {
+
+std::string named(const Text& name) { return name.empty() ? "" : " \"" + std::string(name.c_str()) + "\""; }
+
+// As the user wrote it: transitions by number, places by name and ends.
+std::string place_text(const PLACE_DESC& p) {
+  return (p.Name.empty() ? std::string("the place") : "place" + named(p.Name)) + " from transition " +
+         std::to_string(p.Input_Id) + " to " + std::to_string(p.Trans_Id);
+}
+
+std::string law_name(const LawPtr& law) { return law ? std::string(1, law->Name) : std::string("none"); }
+
+}  // namespace
+
+std::string Fifo_Fault(const EventGraph& Reseau) {
+  for (int t = 0; t < Reseau.Size && idx(t) < Reseau.T.size(); ++t) {
+    const TRANS_DESC* tr = Reseau.T[idx(t)].get();
+    if (tr == nullptr) continue;
+    if (!is_recycled(t, Reseau) && !is_constant(tr->Trans_Law.get()))
+      return "transition " + std::to_string(t + 1) + named(tr->Name) + " has a random law (" +
+             law_name(tr->Trans_Law) + ") and no place back to itself: it needs a constant law or a recycling place";
+    for (const PLACE_DESC* q : tr->Inputs)
+      if (!is_constant(q->Place_Law.get()))
+        return place_text(*q) + " has a random holding time (" + law_name(q->Place_Law) +
+               "): every place needs a constant law";
+  }
+  return "";
+}
+
+std::string Flat_Fault(const EventGraph& Reseau) {
+  // In the order written: the places are numbered from the last one.
+  for (auto it = Reseau.P.rbegin(); it != Reseau.P.rend(); ++it)
+    if (const PLACE_DESC* p = it->get(); p && p->Init_Pop >= 2)
+      return place_text(*p) + " holds " + std::to_string(p->Init_Pop) +
+             " tokens; `dunvesk -flatten` makes the graph flat (at most one token per place)";
+  return "";
+}
+
 double Draw_One(const LAW_DESC* law) {
   if (law == nullptr) return 0.0;
   const double x = Sample(*law);

@@ -33,6 +33,12 @@ int is_constant(const LAW_DESC* law);
 int is_recycled(int t, const EventGraph& Reseau);
 // Every transition recycled or constant, and every place constant.
 int is_fifo(const EventGraph& Reseau);
+// The first object that keeps the graph from being FIFO and the rule it
+// breaks, as a sentence without its end; empty when the graph is FIFO.
+std::string Fifo_Fault(const EventGraph& Reseau);
+// The first place holding more than one token, and how to flatten the graph;
+// empty when none does.
+std::string Flat_Fault(const EventGraph& Reseau);
 
 // One draw of law for the single-step computations. Unlike Sample, "G"
 // counts from 1 here, as in the draw tables, so that a one-step matrix and a

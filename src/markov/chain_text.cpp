@@ -103,7 +103,9 @@ bool read_reward(FILE* in, double& reward) {
   return true;
 }
 
-bool read_sparse(FILE* in, MARKOV_CHAIN& C, bool rewards) {
+// False when the word that ends the triples is not "stop" (the reader takes
+// any word there, but then a missing initial state has a likely cause).
+bool read_sparse(FILE* in, MARKOV_CHAIN& C, bool rewards, bool& stopped) {
   int r, c;
   double v;
   while (std::fscanf(in, "%d %d %lf", &r, &c, &v) == 3) {
@@ -117,6 +119,7 @@ bool read_sparse(FILE* in, MARKOV_CHAIN& C, bool rewards) {
   }
   std::string stop;
   read_word(in, stop);  // the end marker, "stop" by convention
+  stopped = stop == "stop";
   return true;
 }
 
@@ -218,11 +221,18 @@ bool read_chain(FILE* in, MARKOV_CHAIN& Chain) {
     error("could not allocate memory for matrix");
     return false;
   }
-  if (!(sparse ? read_sparse(in, C, rewards) : read_full(in, C))) return false;
+  bool stopped = true;
+  if (!(sparse ? read_sparse(in, C, rewards, stopped) : read_full(in, C))) return false;
 
   int init;
   if (std::fscanf(in, "%d", &init) != 1) {
     error("could not read initial state");
+    if (!stopped)
+      std::printf("%s: a sparse chain lists its triples, then the word stop, then the initial state "
+                  "(a state number from 0): no stop was found after the triples.\n", kTag);
+    else
+      std::printf("%s: the initial state (a state number from 0) must follow the %s.\n", kTag,
+                  sparse ? "word stop" : "matrix");
     return false;
   }
   if (init < 0 || init >= size) {

@@ -105,17 +105,24 @@ int Has_Simulable_Places(const PetriNet& net, int report_mode, Report* report) {
     if (p.Tag) continue;
     char r = p.Routing ? p.Routing->Type : 0;
     bool bad = false;
+    int timed = -1;  // the first timed output of a priority place
     if (p.Outdegree >= 2 && r != 'R' && r != 'D' && r != 'P') bad = true;
     if (r == 'P') {
       // Priority is resolved within one instant: only immediate transitions.
       for (const LINK_LIST& arc : p.Outputs) {
         if (arc.Dest < 0 || arc.Dest >= net.Nb_Trans) continue;
         const LAW_DESC* law = net.T[arc.Dest].Tr_Law.get();
-        if (letter(law) != 'C' || Delay_Of(law) != 0.0) bad = true;
+        if (letter(law) != 'C' || Delay_Of(law) != 0.0) {
+          bad = true;
+          if (timed < 0) timed = arc.Dest;
+        }
       }
     }
     if (!bad) continue;
     if (!rep) std::printf("Place %d (%s) has competition routing.\n", j, name_of(p.Name));
+    if (!rep && timed >= 0)
+      std::printf("The outputs of a Priority place must be C 0.0: transition %d (%s) is not.\n", timed,
+                  name_of(net.T[timed].Name));
     ok = 0;
     if (rep) Add_Report_Entry(*report, 1, j);
     if (!report_mode) break;

@@ -151,10 +151,13 @@ submodel_list
 
 one_submodel
   : SUBM INTGR INFILE STRING ENDINSTR
-      { Append_Submodel(rd.lists.Submodels, Parse_Submodel($2, std::string($4.view()), "")); }
+      { SUBM_DES s = Parse_Submodel($2, std::string($4.view()), "");
+        s.Line = rd.lineno;
+        Append_Submodel(rd.lists.Submodels, std::move(s)); }
   | SUBM INTGR name INFILE STRING ENDINSTR
-      { Append_Submodel(rd.lists.Submodels,
-                        Parse_Submodel($2, std::string($5.view()), std::string($3.view()))); }
+      { SUBM_DES s = Parse_Submodel($2, std::string($5.view()), std::string($3.view()));
+        s.Line = rd.lineno;
+        Append_Submodel(rd.lists.Submodels, std::move(s)); }
   ;
 
 // The objects go straight into the reader's LISTES (a file holds one list)

@@ -502,33 +502,48 @@ char law_letter(const LawPtr& law) { return law ? law->Name : '?'; }
 
 }  // namespace
 
+namespace {
+
+// Opens name as given, else along PNL_PATH; on failure `cause` is the error
+// of the name as given and `searched` the PNL_PATH folders tried (null when
+// PNL_PATH is not set).
+FILE* search_pnl_file(const std::string& name, int& cause, std::unique_ptr<std::vector<std::string>>& searched) {
+  if (FILE* f = open_plain(name)) return f;
+  cause = errno;
+  const char* env = std::getenv("PNL_PATH");
+  if (!env) return nullptr;
+  searched = std::make_unique<std::vector<std::string>>();
+  std::string paths = env;
+  size_t start = 0;
+  while (start <= paths.size()) {
+    size_t end = paths.find(':', start);
+    if (end == std::string::npos) end = paths.size();
+    std::string dir = paths.substr(start, end - start);
+    if (Debug) std::printf("%s: looking for file %s in dir \"%s\"...", TAG, name.c_str(), dir.c_str());
+    FILE* f = open_plain(dir + "/" + name);
+    if (f) {
+      if (Debug) std::fputs("found\n", stdout);
+      return f;
+    }
+    if (Debug) std::fputs("not there.\n", stdout);
+    searched->push_back(std::move(dir));
+    start = end + 1;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 FILE* Open_PNL_File(const std::string& name) {
   if (name.empty()) return stdin;
-  if (FILE* f = open_plain(name)) return f;
-  const int cause = errno;
-  const char* env = std::getenv("PNL_PATH");
-  if (env) {
-    std::string paths = env;
-    size_t start = 0;
-    while (start <= paths.size()) {
-      size_t end = paths.find(':', start);
-      if (end == std::string::npos) end = paths.size();
-      std::string dir = paths.substr(start, end - start);
-      if (Debug) std::printf("%s: looking for file %s in dir \"%s\"...", TAG, name.c_str(), dir.c_str());
-      FILE* f = open_plain(dir + "/" + name);
-      if (f) {
-        if (Debug) std::fputs("found\n", stdout);
-        return f;
-      }
-      if (Debug) std::fputs("not there.\n", stdout);
-      start = end + 1;
-    }
-  }
+  int cause = 0;
+  std::unique_ptr<std::vector<std::string>> searched;
+  if (FILE* f = search_pnl_file(name, cause, searched)) return f;
   // Said whatever the trace flag: a program's own "Error reading network"
   // does not tell a missing file from a bad one.
   std::printf("%s: error: could not open file %s for reading.\n", TAG, name.c_str());
   std::printf("%s: %s%s.\n", TAG, std::strerror(cause),
-              env ? ", and not found along PNL_PATH" : "");
+              searched ? ", and not found along PNL_PATH" : "");
   return nullptr;
 }
 
@@ -668,11 +683,36 @@ bool Read_Submodel_Files(std::vector<SUBM_DES>& subs) {
       Level() { ++Submodel_Level; }
       ~Level() { --Submodel_Level; }
     };
-    {
+    // A file that cannot be opened is told once, with where it was named
+    // and where it was looked for.
+    int cause = 0;
+    std::unique_ptr<std::vector<std::string>> searched;
+    FILE* in = s.File_Name.empty() ? (cause = ENOENT, nullptr) : search_pnl_file(s.File_Name, cause, searched);
+    if (in) {
+      // Closed also when a bound passed unwinds the read.
+      std::unique_ptr<FILE, int (*)(FILE*)> owned(in, &std::fclose);
       Level level;
-      s.Submodel = Read_Network(s.File_Name);
+      s.Submodel = Read_Network_Stream(in, s.File_Name);
     }
-    if (s.Submodel) {
+    if (!in) {
+      // The trace keeps its own end of the search.
+      if (Debug) std::printf("%s: error: could not open file %s for reading.\n", TAG, s.File_Name.c_str());
+      std::printf("%s: fatal error: Could not get submodel in file %s.\n", TAG, s.File_Name.c_str());
+      const std::string parent = s.Father && s.Father->File_Name != "<unknown>"
+                                     ? "file " + s.Father->File_Name
+                                     : std::string("standard input");
+      std::printf("%s: %s, named at line %d of %s: %s; looked for it ", TAG, s.File_Name.c_str(), s.Line,
+                  parent.c_str(), std::strerror(cause));
+      if (!searched) {
+        std::fputs("as given only (PNL_PATH is not set).\n", stdout);
+      } else {
+        std::fputs("as given, then in the PNL_PATH folders", stdout);
+        for (size_t k = 0; k < searched->size(); ++k)
+          std::printf("%s\"%s\"", k ? ", " : " ", (*searched)[k].c_str());
+        std::fputs(".\n", stdout);
+      }
+      ok = false;
+    } else if (s.Submodel) {
       if (Debug) {
         std::printf("Submodel %s", s.File_Name.c_str());
         std::printf("[#%d] ", s.Subm_Id);

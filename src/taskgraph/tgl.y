@@ -5,7 +5,8 @@
 %define api.namespace {orv::tg::yy}
 %define api.parser.class {TglParser}
 %define api.token.prefix {TOK_}
-%define parse.error simple
+%define parse.error custom
+%define parse.lac full
 %parse-param {orv::tg::Reader& rd}
 %lex-param {orv::tg::Reader& rd}
 
@@ -32,8 +33,11 @@
 }
 
 %code {
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 #include <utility>
 #include "taskgraph/tgl_reader.h"
 
@@ -196,6 +200,78 @@ real_list
   ;
 
 %%
+
+namespace {
+using Parser = orv::tg::yy::TglParser;
+using Kind = Parser::symbol_kind_type;
+
+bool is_law_keyword(int k) {
+  switch (k) {
+    case Parser::symbol_kind::S_BERN: case Parser::symbol_kind::S_CST:
+    case Parser::symbol_kind::S_DISC: case Parser::symbol_kind::S_EXPO:
+    case Parser::symbol_kind::S_GEOM1: case Parser::symbol_kind::S_GEOM0:
+    case Parser::symbol_kind::S_HEXP: case Parser::symbol_kind::S_LOGNO:
+    case Parser::symbol_kind::S_ONOFF: case Parser::symbol_kind::S_PARETO:
+    case Parser::symbol_kind::S_IPP: case Parser::symbol_kind::S_ERLG:
+    case Parser::symbol_kind::S_UNIF: case Parser::symbol_kind::S_WEIBULL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// How a token is written, for the line that says what was expected.
+std::string written(int k, const std::string& number) {
+  switch (k) {
+    case Parser::symbol_kind::S_YYEOF: return "the end of the file";
+    case Parser::symbol_kind::S_INTGR: return "a whole number such as 2";
+    case Parser::symbol_kind::S_REAL: return "a real number such as " + number;
+    case Parser::symbol_kind::S_STRING: return "a name";
+    default: break;
+  }
+  static const char* const words[][2] = {
+      {"TASK_BEG", "TASK"}, {"LINK_BEG", "LINK"}, {"END", "END"}, {"LINK_TYPE", "TYPE"},
+      {"DATA", "DATA"}, {"PROGRAM", "PROGRAM"}, {"DEPTH", "DEPTH"}, {"LINK_SYNCH", "IS"},
+      {"OR_LINK", "OPTIONAL"}, {"AND_LINK", "NECESSARY"}, {"LINK_ORIG", "FROM"},
+      {"LINK_DEST", "TO"}, {"SERV", "DURATION"}, {"BERN", "BER"}, {"CST", "CST"},
+      {"DISC", "DISC"}, {"EXPO", "EXP"}, {"GEOM1", "GEOSHIFT"}, {"GEOM0", "GEOM"},
+      {"HEXP", "HEXP"}, {"LOGNO", "LOGNORMAL"}, {"ONOFF", "ONOFF"}, {"PARETO", "PARETO"},
+      {"IPP", "IPP"}, {"ERLG", "ERL"}, {"UNIF", "UNIF"}, {"WEIBULL", "WEIBULL"},
+      {"PARB", "("}, {"PARE", ")"}, {"SEP", ","}};
+  const std::string name = Parser::symbol_name(static_cast<Kind>(k));
+  for (const auto& w : words)
+    if (name == w[0]) return std::string("\"") + w[1] + "\"";
+  return name;
+}
+}  // namespace
+
+// The line users know, then what would have been read there.
+void orv::tg::yy::TglParser::report_syntax_error(const context& ctx) const {
+  std::printf("---parse error---[%.*s] at line %d\n", static_cast<int>(rd.text.size()), rd.text.data(),
+              rd.lineno);
+  Kind kinds[YYNTOKENS];
+  const int n = ctx.expected_tokens(kinds, YYNTOKENS);
+  if (n <= 0) return;
+  const std::string number = ctx.token() == symbol_kind::S_INTGR ? std::string(rd.text) + ".0" : "1.0";
+  std::vector<std::string> words;
+  const long laws = std::count_if(kinds, kinds + n, [](Kind k) { return is_law_keyword(k); });
+  bool law_said = false;
+  for (int i = 0; i < n; ++i) {
+    // Every law name: one example says it.
+    if (laws > 3 && is_law_keyword(kinds[i])) {
+      if (!law_said) words.push_back("a law such as \"CST(1.0)\"");
+      law_said = true;
+      continue;
+    }
+    words.push_back(written(kinds[i], number));
+  }
+  std::string line = "Expected here: ";
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) line += i + 1 == words.size() ? " or " : ", ";
+    line += words[i];
+  }
+  std::printf("%s.\n", line.c_str());
+}
 
 void orv::tg::yy::TglParser::error(const std::string& m) {
   // The messages users know, whatever this generator calls them.

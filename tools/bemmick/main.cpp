@@ -53,10 +53,12 @@ int main(int argc, char** argv) {
   }
   if (!orv::eg::is_fifo(*graph)) {
     std::printf("%s: error: Network not FIFO.\n", PROG);
+    std::printf("%s: %s.\n", PROG, orv::eg::Fifo_Fault(*graph).c_str());
     return out.finish(-3);
   }
   if (graph->Max_Pop_Init > 1) {
     std::printf("%s: error: Network not flat.\n", PROG);
+    std::printf("%s: %s.\n", PROG, orv::eg::Flat_Fault(*graph).c_str());
     return out.finish(-4);
   }
 

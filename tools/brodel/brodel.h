@@ -41,6 +41,8 @@ struct Brodel {
   bool Other_Mu = false;
   int Bound = 0;
   std::string Mu_File, B_File;
+  // Why check_network refused the net: the object and the rule it breaks.
+  std::string Misfit;
 
   std::vector<double> Mu;   // per transition
   std::vector<int> Up_B;    // per place, only with bounds; No_Bound when none
@@ -59,6 +61,9 @@ int check_network(Brodel& b, const pn::PetriNet& net);
 // Warns, on standard error, of each conflict place whose routing the program
 // reads as a race.
 void warn_routing(const Brodel& b, const pn::PetriNet& net);
+// The first word of an objective that is no variable of the program written
+// for this net (lp_solve would take it as a new, free variable), or empty.
+std::string unknown_objective_word(const pn::PetriNet& net, const std::string& objective);
 
 void gen_lin_code(Brodel& b, const pn::PetriNet& net, const std::string& objective, bool variances);
 

@@ -1,4 +1,9 @@
 // The assumptions of brodel's method, and the rates and bounds it uses.
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "brodel.h"
 #include "petri/pnl_reader.h"
 
@@ -26,24 +31,121 @@ FILE* open_or_report(const Brodel& b, const std::string& name) {
   return f;
 }
 
+// A law as the model writes it, blanks squeezed: "C 1.0000".
+std::string law_text(const LawPtr& law) {
+  if (!law) return "none";
+  char* buf = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&buf, &size);
+  if (!f) return std::string(1, law->Name);
+  Write_Law(f, *law);
+  std::fclose(f);
+  std::string text;
+  for (const char* c = buf; *c; ++c) {
+    if (*c == ' ' && (text.empty() || text.back() == ' ')) continue;
+    text += *c;
+  }
+  std::free(buf);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string object(const char* kind, int n, const std::string& name) {
+  std::string text = std::string(kind) + " " + std::to_string(n);
+  return name.empty() ? text : text + " [" + name + "]";
+}
+
+// Reads "0" or a number without leading zeros below `count`.
+bool index_below(const std::string& s, size_t& at, int count) {
+  size_t end = at;
+  while (end < s.size() && std::isdigit(static_cast<unsigned char>(s[end]))) ++end;
+  const size_t len = end - at;
+  if (len == 0 || len > 9 || (len > 1 && s[at] == '0')) return false;
+  const int v = std::atoi(s.substr(at, len).c_str());
+  at = end;
+  return v < count;
+}
+
+bool names_variable(const pn::PetriNet& net, const std::string& w) {
+  size_t at = 1;
+  switch (w[0]) {
+    case 't':
+    case 'q':
+    case 'u':
+      return index_below(w, at, net.Nb_Trans) && at == w.size();
+    case 'x':
+      return index_below(w, at, net.Nb_Places) && at == w.size();
+    case 'y':
+      if (!index_below(w, at, net.Nb_Places) || at >= w.size() || w[at] != '_') return false;
+      ++at;
+      return index_below(w, at, net.Nb_Trans) && at == w.size();
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
+std::string unknown_objective_word(const pn::PetriNet& net, const std::string& objective) {
+  const std::string& s = objective;
+  auto is = [&](size_t i, const char* set) {
+    return i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || std::strchr(set, s[i]));
+  };
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (std::isdigit(c) || (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+      // A number, with its exponent: 1e-3 holds no word.
+      while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+      if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        if (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
+          i = j;
+          while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+        }
+      }
+    } else if (std::isalpha(c) || c == '_') {
+      const size_t start = i;
+      while (is(i, "_[].")) ++i;
+      const std::string word = s.substr(start, i - start);
+      if (!names_variable(net, word)) return word;
+    } else {
+      ++i;
+    }
+  }
+  return "";
+}
+
 int check_network(Brodel& b, const pn::PetriNet& net) {
+  auto misfit = [&](std::string why) {
+    b.Misfit = std::move(why);
+    return 0;
+  };
+  auto place = [&](int p) { return object("place", p, net.P[idx(p)].Name.c_str()); };
+  auto trans = [&](int t) { return object("transition", t, net.T[idx(t)].Name.c_str()); };
   // Nothing to bound (and no objective to write) without transitions.
-  if (net.Nb_Trans < 1) return 0;
+  if (net.Nb_Trans < 1) return misfit("the net has no transition");
+  const std::string zero_weight = " has weight 0; every arc needs a weight of 1 or more";
   // An arc of weight 0 has no place in the constraints (they divide by it).
-  for (const auto& p : net.P)
-    for (const auto& a : p.Outputs)
-      if (a.Weight < 1) return 0;
-  for (const auto& t : net.T)
-    for (const auto& a : t.Outputs)
-      if (a.Weight < 1) return 0;
-  for (const auto& p : net.P)
-    if (!p.Pl_Law || p.Pl_Law->Name != 'C' || p.Pl_Law->Parameters[0] != 0.0) return 0;
+  for (int p = 0; p < net.Nb_Places; ++p)
+    for (const auto& a : net.P[idx(p)].Outputs)
+      if (a.Weight < 1)
+        return misfit("the arc from " + place(p) + " to " + trans(a.Dest) + zero_weight);
+  for (int t = 0; t < net.Nb_Trans; ++t)
+    for (const auto& a : net.T[idx(t)].Outputs)
+      if (a.Weight < 1)
+        return misfit("the arc from " + trans(t) + " to " + place(a.Dest) + zero_weight);
+  for (int p = 0; p < net.Nb_Places; ++p) {
+    const auto& law = net.P[idx(p)].Pl_Law;
+    if (!law || law->Name != 'C' || law->Parameters[0] != 0.0)
+      return misfit(place(p) + " has the law " + law_text(law) + "; every place must have C 0.0");
+  }
   b.Mu.assign(idx(net.Nb_Trans), 0.0);
   for (int t = 0; t < net.Nb_Trans; ++t) {
     const auto& law = net.T[idx(t)].Tr_Law;
-    if (!law || law->Name != 'E' || law->Parameters[0] == 0.0) return 0;
+    if (!law || law->Name != 'E' || law->Parameters[0] == 0.0)
+      return misfit(trans(t) + " has the law " + law_text(law) +
+                    "; every transition needs an exponential law E with a mean above 0");
     b.Mu[idx(t)] = 1.0 / law->Parameters[0];
   }
 

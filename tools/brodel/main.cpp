@@ -77,7 +77,18 @@ int main(int argc, char** argv) {
   if (fits == 0) {
     std::fputs("The network does not satisfy the", stderr);
     std::fputs(" right assumptions. Sorry.\n", stderr);
+    std::fprintf(stderr, "%s: %s.\n", b.Prog, b.Misfit.c_str());
     return out.finish(-3);
+  }
+  // lp_solve reads a word it does not know as a new free variable, and the
+  // answer would be "unbounded" rather than a mistake in the objective.
+  if (const std::string word = orv::brodel::unknown_objective_word(*net, objective); !word.empty()) {
+    std::fprintf(stderr, "%s: error: the objective word %s names no variable of the net.\n", b.Prog, word.c_str());
+    std::fprintf(stderr,
+                 "%s: the variables are t<t>, q<t>, u<t> (transitions 0 to %d), x<p> (places 0 to %d) and "
+                 "y<p>_<t>.\n",
+                 b.Prog, net->Nb_Trans - 1, net->Nb_Places - 1);
+    return out.finish(-1);
   }
   if (!linprog)
     return out.finish(orv::brodel::gen_solve_analyze(b, *net, objective, variances, check));

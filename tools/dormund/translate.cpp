@@ -24,6 +24,7 @@ int Translate(orv::Output_Guard& out, const Options& o, const char* prog) {
       return -6;
     case orv::eg::EG_NOT_FIFO:
       std::printf("%s: error: Network not FIFO.\n", prog);
+      std::printf("%s: %s.\n", prog, orv::eg::Fifo_Fault(*tables.Le_Reseau()).c_str());
       return -3;
     case orv::eg::EG_NOT_LIVE:
       if (sequence) break;
@@ -32,6 +33,7 @@ int Translate(orv::Output_Guard& out, const Options& o, const char* prog) {
     case orv::eg::EG_NOT_FLAT:
       if (sequence) break;
       std::printf("%s: error: Network not flat.\n", prog);
+      std::printf("%s: %s.\n", prog, orv::eg::Flat_Fault(*tables.Le_Reseau()).c_str());
       return -4;
     default:
       break;

@@ -183,6 +183,9 @@ void gen_Valtor(FILE* f, const CONFIG& cf, bool D, bool S) {
   std::fprintf(f, "    } else if ( strcmp( argv[i], \"-h\" ) == 0 ) {\n");
   std::fprintf(f, "      cout << \"Usage: \" << argv[0] << \" [-h] [-trace]\"\n");
   std::fprintf(f, "           << \" [-tmax <real>] [-nb_gen <int>] [-scale <real>]\\n\";\n");
+  // A source stops after Nb_Gen cells, which a long run would otherwise
+  // show as a throughput that falls with -tmax.
+  std::fprintf(f, "      cout << \"Each source stops after 100 cells; -nb_gen <int> sets how many.\\n\";\n");
   std::fprintf(f, "      exit( 0 );\n");
   std::fprintf(f, "    }\n");
   std::fprintf(f, "    // ignore unknown option\n");

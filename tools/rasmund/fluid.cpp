@@ -474,8 +474,18 @@ int Run(const SOURCE& src, RANGE_INFO R, double capacity, int nbcycles, bool tra
   orv::Write_Law(stdout, *src.Off_Law);
   std::printf("\n");
   std::printf("# Peak rate / Capacity:        %f / %f\n", r, c);
-  std::printf("# Theoretical Load Factor Rho = %f\n", r * m_on / ((m_on + m_off) * c));
+  const double rho = r * m_on / ((m_on + m_off) * c);
+  std::printf("# Theoretical Load Factor Rho = %f\n", rho);
   std::printf("# %d On and Off periods.\n", nbcycles);
+
+  // A queue loaded at or above its capacity has no stationary regime: the
+  // few cycles that complete would be printed as if they described one.
+  if (!traj && rho >= 1) {
+    std::fprintf(stderr, "%s: error: unstable queue (rho=%8.4f). No stationary distribution.\n", kProg, rho);
+    std::fprintf(stderr, "%s: Rho must be below 1: lower -peak_rate or raise -capacity.\n", kProg);
+    out.keep_on_failure();
+    return -2;
+  }
 
   Sim sim(R, r, c, traj ? 0 : nb, conf);
   sim.run(src, nbcycles, traj);

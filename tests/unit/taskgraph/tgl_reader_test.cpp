@@ -196,34 +196,40 @@ TEST(TglReader, ManyNamesAreFoundAgain) {
   EXPECT_EQ(links, n);
 }
 
-// Syntax errors: the message names the token and the line, and nothing is
-// returned.
+// Syntax errors: the message names the token and the line, the next line
+// what could have been read there, and nothing is returned.
 TEST(TglReader, SyntaxErrors) {
   struct Case {
     std::string text;
     std::string out;
   } cases[] = {
       // Only the first real of a list may be an integer.
-      {task("a", "UNIF(1, 2)"), "---parse error---[2] at line 1\n"},
+      {task("a", "UNIF(1, 2)"), "---parse error---[2] at line 1\nExpected here: a real number such as 2.0.\n"},
       // ERL wants a whole number of stages.
-      {task("a", "ERL(3.0, 6.0)"), "---parse error---[3.0] at line 1\n"},
+      {task("a", "ERL(3.0, 6.0)"),
+       "---parse error---[3.0] at line 1\nExpected here: a whole number such as 2.\n"},
       // The IPP rate is a real.
-      {task("a", "IPP(1, EXP(1.0), EXP(2.0))"), "---parse error---[1] at line 1\n"},
+      {task("a", "IPP(1, EXP(1.0), EXP(2.0))"),
+       "---parse error---[1] at line 1\nExpected here: a real number such as 1.0.\n"},
       // Keywords are upper case only.
-      {"Task a DURATION CST(1.0) END\n", "---parse error---[Task] at line 1\n"},
+      {"Task a DURATION CST(1.0) END\n",
+       "---parse error---[Task] at line 1\nExpected here: \"TASK\" or \"LINK\".\n"},
       // There are no signs, and a real needs digits before its point.
-      {task("a", "CST(-1.0)"), "Illegal caracter: -\n---parse error---[-] at line 1\n"},
-      {task("a", "CST(.5)"), "Illegal caracter: .\n---parse error---[.] at line 1\n"},
+      {task("a", "CST(-1.0)"),
+       "Illegal caracter: -\n---parse error---[-] at line 1\nExpected here: a whole number such as 2 or a real number such as 1.0.\n"},
+      {task("a", "CST(.5)"),
+       "Illegal caracter: .\n---parse error---[.] at line 1\nExpected here: a whole number such as 2 or a real number such as 1.0.\n"},
       // A comment ends before its newline, which is still counted.
-      {task("a") + "# note\nTASK b END\n", "---parse error---[END] at line 3\n"},
+      {task("a") + "# note\nTASK b END\n",
+       "---parse error---[END] at line 3\nExpected here: \"DURATION\" or a name.\n"},
       {task("a") + "TASK b DURATION CST(1.0) # note\nEND END\n",
-       "---parse error---[END] at line 3\n"},
+       "---parse error---[END] at line 3\nExpected here: the end of the file, \"TASK\" or \"LINK\".\n"},
       // An empty text has no object.
-      {"", "---parse error---[] at line 1\n"},
-      {"# only a comment\n", "---parse error---[] at line 2\n"},
+      {"", "---parse error---[] at line 1\nExpected here: \"TASK\" or \"LINK\".\n"},
+      {"# only a comment\n", "---parse error---[] at line 2\nExpected here: \"TASK\" or \"LINK\".\n"},
       // A PROGRAM link has a depth, not a law.
       {task("a") + "LINK l TYPE PROGRAM IS NECESSARY FROM a TO a DURATION CST(1.0) END\n",
-       "---parse error---[DURATION] at line 2\n"},
+       "---parse error---[DURATION] at line 2\nExpected here: \"DEPTH\".\n"},
   };
   for (const Case& c : cases) {
     auto r = read_text(c.text);
@@ -238,7 +244,9 @@ TEST(TglReader, SyntaxErrors) {
 TEST(TglReader, HashAtTheVeryEnd) {
   auto r = read_text(task("a") + "#END");
   EXPECT_FALSE(r.g);
-  EXPECT_EQ(r.out, "Illegal caracter: #\n---parse error---[END] at line 2\n");
+  EXPECT_EQ(r.out,
+            "Illegal caracter: #\n---parse error---[END] at line 2\n"
+            "Expected here: the end of the file, \"TASK\" or \"LINK\".\n");
   auto ok = read_text(task("a") + "#");
   EXPECT_TRUE(ok.g);
   EXPECT_EQ(ok.out, "Illegal caracter: #\n");
@@ -314,7 +322,7 @@ TEST(TglReader, ASecondReadStartsFromZero) {
   EXPECT_EQ(second->T[0].Task_Name, "c");
   EXPECT_EQ(second->T[1].Task_Name, "d");
   auto r = read_text(task("e") + "TASK f DURATION\n\nCST(1.0) ENDX\n");
-  EXPECT_EQ(r.out, "---parse error---[ENDX] at line 4\n");
+  EXPECT_EQ(r.out, "---parse error---[ENDX] at line 4\nExpected here: \"END\".\n");
 }
 
 // The trace: names as they are learnt, objects as they are recognised,

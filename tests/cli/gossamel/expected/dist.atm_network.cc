@@ -83,6 +83,7 @@ void main_code(int argc, char **argv) {
     } else if ( strcmp( argv[i], "-h" ) == 0 ) {
       cout << "Usage: " << argv[0] << " [-h] [-trace]"
            << " [-tmax <real>] [-nb_gen <int>] [-scale <real>]\n";
+      cout << "Each source stops after 100 cells; -nb_gen <int> sets how many.\n";
       exit( 0 );
     }
     // ignore unknown option
