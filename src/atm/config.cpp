@@ -94,7 +94,10 @@ LawPtr Get_Law(FILE* in, int Session_Nb, FILE* msg, bool& bad) {
   return law;
 }
 
-bool Read_Config(FILE* in, CONFIG& cf, FILE* msg) {
+namespace {
+
+// The switches: their count, then each one's size and capacities.
+bool read_switches(FILE* in, CONFIG& cf, FILE* msg) {
   if (!read_num(in, cf.NbSwitch)) return false;
   if (cf.NbSwitch < 1 || cf.NbSwitch > kMaxSize) {
     std::fprintf(stderr, "%s: error: bad number of switches (%d).\n", kTag, cf.NbSwitch);
@@ -120,16 +123,108 @@ bool Read_Config(FILE* in, CONFIG& cf, FILE* msg) {
       std::fprintf(msg, "%s: Error: size of switch %d (=%d) is not a power of 2.\n", kTag, k, size);
     cf.Layer[k] = static_cast<int>(std::rint(std::log(size) / std::log(2.0))) - 1;
   }
+  return true;
+}
+
+// The number of sessions, bounded by the tables it would make.
+bool read_session_count(FILE* in, CONFIG& cf) {
   if (!read_num(in, cf.NbSession)) return false;
-  const int N = cf.NbSession;
+  const int W = cf.NbSwitch, N = cf.NbSession;
   std::int64_t cells = 0;
   for (int k = 0; k < W; ++k) cells += cf.Layer[k] + 2;
   if (N < 1 || cells * N > kMaxTable || std::int64_t{W} * N > kMaxTable / 4) {
     std::fprintf(stderr, "%s: error: bad number of sessions (%d).\n", kTag, N);
     return false;
   }
+  return true;
+}
+
+// One more session's rows, crossing no switch yet.
+void add_session_rows(CONFIG& cf) {
+  const int W = cf.NbSwitch;
+  cf.SourceLaw.emplace_back();
+  cf.NbThrough.push_back(0);
+  cf.NumSw.emplace_back(W, 0);
+  for (int k = 0; k < W; ++k) cf.NumSe[k].push_back(0);
+  std::vector<std::vector<int>>& rows = cf.route.emplace_back(W);
+  for (int k = 0; k < W; ++k) {
+    rows[k].assign(cf.Layer[k] + 2, -1);
+    rows[k].back() = 0;
+  }
+}
+
+// Crossing t of session s: switch w (from 1) entered at port a, left at
+// port b, routed through the stages of the switch.
+bool read_crossing(FILE* in, CONFIG& cf, int s, int t) {
+  const int W = cf.NbSwitch;
+  int w, a, b;
+  if (!read_num(in, w) || !read_num(in, a) || !read_num(in, b))
+    return false;
+  const int k = w - 1;
+  if (k < 0 || k >= W) {
+    std::fprintf(stderr,
+                 "%s: error: session %d crosses switch %d of the configuration, which"
+                 " numbers its switches from 1 to %d.\n",
+                 kTag, s, w, W);
+    return false;
+  }
+  if (cf.crosses(s, k)) {
+    std::fprintf(stderr, "%s: error: session %d crosses switch %d twice.\n", kTag, s, k);
+    return false;
+  }
+  const int size = cf.SwitchSize[k], L = cf.Layer[k];
+  if (a < 1 || a > size || b < 1 || b > size) {
+    std::fprintf(stderr, "%s: error: ports %d and %d of session %d are not ports of switch %d.\n",
+                 kTag, a, b, s, k);
+    return false;
+  }
+  cf.NumSe[k][s] = cf.Nsessions[k]++;
+  cf.NumSw[s][t] = k;
+  std::vector<int>& rt = cf.route[s][k];
+  rt[0] = a;
+  int r = a - 1;
+  for (int l = 0; l < L; ++l) {
+    const int bit = 1 << l;
+    r = (r & ~bit) | ((b - 1) & bit);
+    // A size that is no power of two can send a row past the last one.
+    if (r + 1 > size) {
+      std::fprintf(stderr, "%s: error: session %d leaves switch %d (size %d) at row %d.\n",
+                   kTag, s, k, size, r + 1);
+      return false;
+    }
+    rt[l + 1] = r + 1;
+  }
+  rt[L + 1] = b;
+  return true;
+}
+
+// Session s: its source law, then the switches it crosses.
+bool read_session(FILE* in, CONFIG& cf, int s, FILE* msg, bool& bad_law) {
+  add_session_rows(cf);
+  cf.SourceLaw[s] = Get_Law(in, s, msg, bad_law);
+  if (!cf.SourceLaw[s]) return false;
+  if (bad_law) {
+    std::fprintf(stderr, "%s: error: the law of session %d cannot be read.\n", kTag, s);
+    return false;
+  }
+  if (!read_num(in, cf.NbThrough[s])) return false;
+  if (cf.NbThrough[s] < 1 || cf.NbThrough[s] > cf.NbSwitch) {
+    std::fprintf(stderr, "%s: error: session %d crosses %d switches.\n", kTag, s,
+                 cf.NbThrough[s]);
+    return false;
+  }
+  for (int t = 0; t < cf.NbThrough[s]; ++t)
+    if (!read_crossing(in, cf, s, t)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool Read_Config(FILE* in, CONFIG& cf, FILE* msg) {
+  if (!read_switches(in, cf, msg) || !read_session_count(in, cf)) return false;
   // The count is only a claim: each session's rows are made as it is read,
   // so a short text cannot make the tables of millions of sessions.
+  const int W = cf.NbSwitch;
   cf.SourceLaw.clear();
   cf.NbThrough.clear();
   cf.NumSw.clear();
@@ -137,69 +232,8 @@ bool Read_Config(FILE* in, CONFIG& cf, FILE* msg) {
   cf.Nsessions.assign(W, 0);
   cf.NumSe.assign(W, {});
   bool bad_law = false;
-  for (int s = 0; s < N; ++s) {
-    cf.SourceLaw.emplace_back();
-    cf.NbThrough.push_back(0);
-    cf.NumSw.emplace_back(W, 0);
-    for (int k = 0; k < W; ++k) cf.NumSe[k].push_back(0);
-    std::vector<std::vector<int>>& rows = cf.route.emplace_back(W);
-    for (int k = 0; k < W; ++k) {
-      rows[k].assign(cf.Layer[k] + 2, -1);
-      rows[k].back() = 0;
-    }
-    cf.SourceLaw[s] = Get_Law(in, s, msg, bad_law);
-    if (!cf.SourceLaw[s]) return false;
-    if (bad_law) {
-      std::fprintf(stderr, "%s: error: the law of session %d cannot be read.\n", kTag, s);
-      return false;
-    }
-    if (!read_num(in, cf.NbThrough[s])) return false;
-    if (cf.NbThrough[s] < 1 || cf.NbThrough[s] > W) {
-      std::fprintf(stderr, "%s: error: session %d crosses %d switches.\n", kTag, s,
-                   cf.NbThrough[s]);
-      return false;
-    }
-    for (int t = 0; t < cf.NbThrough[s]; ++t) {
-      int w, a, b;
-      if (!read_num(in, w) || !read_num(in, a) || !read_num(in, b))
-        return false;
-      const int k = w - 1;
-      if (k < 0 || k >= W) {
-        std::fprintf(stderr,
-                     "%s: error: session %d crosses switch %d of the configuration, which"
-                     " numbers its switches from 1 to %d.\n",
-                     kTag, s, w, W);
-        return false;
-      }
-      if (cf.crosses(s, k)) {
-        std::fprintf(stderr, "%s: error: session %d crosses switch %d twice.\n", kTag, s, k);
-        return false;
-      }
-      const int size = cf.SwitchSize[k], L = cf.Layer[k];
-      if (a < 1 || a > size || b < 1 || b > size) {
-        std::fprintf(stderr, "%s: error: ports %d and %d of session %d are not ports of switch %d.\n",
-                     kTag, a, b, s, k);
-        return false;
-      }
-      cf.NumSe[k][s] = cf.Nsessions[k]++;
-      cf.NumSw[s][t] = k;
-      std::vector<int>& rt = cf.route[s][k];
-      rt[0] = a;
-      int r = a - 1;
-      for (int l = 0; l < L; ++l) {
-        const int bit = 1 << l;
-        r = (r & ~bit) | ((b - 1) & bit);
-        // A size that is no power of two can send a row past the last one.
-        if (r + 1 > size) {
-          std::fprintf(stderr, "%s: error: session %d leaves switch %d (size %d) at row %d.\n",
-                       kTag, s, k, size, r + 1);
-          return false;
-        }
-        rt[l + 1] = r + 1;
-      }
-      rt[L + 1] = b;
-    }
-  }
+  for (int s = 0; s < cf.NbSession; ++s)
+    if (!read_session(in, cf, s, msg, bad_law)) return false;
   return true;
 }
 

@@ -211,14 +211,9 @@ bool greedy_start(const Arcs& g, Frac& best) {
   return found;
 }
 
-// Howard's policy iteration, in doubles: each node keeps one arc in,
-// values are found along the policy's circuits, and the policy moves to
-// better arcs until none is. Its best circuit, measured exactly, replaces
-// best when better; label correcting then confirms it (or, after rounding,
-// improves it).
-void howard(const Arcs& g, const Out_Arcs& o, Frac& best) {
+// The nodes with a way in from a circuit: only they can lie on one.
+std::vector<char> live_nodes(const Arcs& g, const Out_Arcs& o) {
   const int N = g.N;
-  // Only nodes with a way in from a circuit can lie on one.
   std::vector<int> live_in(N, 0);
   for (int i = 0; i < N; ++i) live_in[i] = static_cast<int>(g.start[i + 1] - g.start[i]);
   std::vector<char> alive(N, 1);
@@ -232,21 +227,40 @@ void howard(const Arcs& g, const Out_Arcs& o, Frac& best) {
     for (size_t k = o.start[j]; k < o.start[j + 1]; ++k)
       if (--live_in[o.to[k]] == 0) dead.push_back(o.to[k]);
   }
-  double scale = 1;
-  for (Val w : g.w) scale = std::max(scale, std::abs(static_cast<double>(w)));
-  const double eps = 1e-12 * scale * N;
+  return alive;
+}
 
-  std::vector<size_t> pi(N, SIZE_MAX);
-  for (int i = 0; i < N; ++i) {
-    if (!alive[i]) continue;
-    for (size_t e = g.start[i]; e < g.start[i + 1]; ++e)
-      if (alive[g.col[e]] && (pi[i] == SIZE_MAX || g.w[e] > g.w[pi[i]])) pi[i] = e;
+// A policy over the live nodes: the arc each keeps in (pi), and the values
+// it gives them, the mean of the circuit each reaches (eta) and the bias
+// along the way (x).
+struct Policy {
+  const Arcs& g;
+  const std::vector<char>& alive;
+  std::vector<size_t> pi;
+  std::vector<double> eta, x;
+  std::vector<int> stamp, walk;  // scratch of the walks
+
+  Policy(const Arcs& arcs, const std::vector<char>& live)
+      : g(arcs),
+        alive(live),
+        pi(arcs.N, SIZE_MAX),
+        eta(arcs.N),
+        x(arcs.N),
+        stamp(arcs.N) {}
+
+  // Each live node starts on its heaviest arc from a live node.
+  void start_heaviest() {
+    for (int i = 0; i < g.N; ++i) {
+      if (!alive[i]) continue;
+      for (size_t e = g.start[i]; e < g.start[i + 1]; ++e)
+        if (alive[g.col[e]] && (pi[i] == SIZE_MAX || g.w[e] > g.w[pi[i]])) pi[i] = e;
+    }
   }
-  std::vector<double> eta(N), x(N);
-  std::vector<int> stamp(N), walk;
-  for (int round = 0; round < 1000; ++round) {
+
+  // eta and x along the policy's walks, each circuit valued once.
+  void value() {
     std::fill(stamp.begin(), stamp.end(), -1);
-    for (int s = 0; s < N; ++s) {
+    for (int s = 0; s < g.N; ++s) {
       if (!alive[s] || stamp[s] != -1) continue;
       walk.clear();
       int y = s;
@@ -256,84 +270,122 @@ void howard(const Arcs& g, const Out_Arcs& o, Frac& best) {
         y = g.col[pi[y]];
       }
       size_t done = walk.size();  // walk[0 .. done) still to value
-      if (stamp[y] == s) {
-        // A new circuit: walk from y's place to the end.
-        size_t at = static_cast<size_t>(std::find(walk.begin(), walk.end(), y) - walk.begin());
-        double sum = 0;
-        for (size_t t = at; t < walk.size(); ++t) sum += static_cast<double>(g.w[pi[walk[t]]]);
-        const double mean = sum / static_cast<double>(walk.size() - at);
-        x[y] = 0;
-        eta[y] = mean;
-        for (size_t t = walk.size() - 1; t > at; --t) {
-          const int z = walk[t];
-          eta[z] = mean;
-          x[z] = static_cast<double>(g.w[pi[z]]) - mean + x[g.col[pi[z]]];
-        }
-        done = at;
-      }
+      if (stamp[y] == s) done = value_circuit(y);
       for (size_t t = done; t-- > 0;) {
         const int z = walk[t], p = g.col[pi[z]];
         eta[z] = eta[p];
         x[z] = static_cast<double>(g.w[pi[z]]) - eta[z] + x[p];
       }
     }
+  }
+
+  // A new circuit: the walk from y's place to its end. Returns y's place.
+  size_t value_circuit(int y) {
+    size_t at = static_cast<size_t>(std::find(walk.begin(), walk.end(), y) - walk.begin());
+    double sum = 0;
+    for (size_t t = at; t < walk.size(); ++t) sum += static_cast<double>(g.w[pi[walk[t]]]);
+    const double mean = sum / static_cast<double>(walk.size() - at);
+    x[y] = 0;
+    eta[y] = mean;
+    for (size_t t = walk.size() - 1; t > at; --t) {
+      const int z = walk[t];
+      eta[z] = mean;
+      x[z] = static_cast<double>(g.w[pi[z]]) - mean + x[g.col[pi[z]]];
+    }
+    return at;
+  }
+
+  // Moves each node to a better arc, toward a better circuit first, else to
+  // a larger bias; true when some node moved.
+  bool improve(double eps) {
     bool changed = false;
-    for (int i = 0; i < N; ++i) {
+    for (int i = 0; i < g.N; ++i) {
       if (!alive[i]) continue;
       double top = eta[i];
       for (size_t e = g.start[i]; e < g.start[i + 1]; ++e)
         if (alive[g.col[e]]) top = std::max(top, eta[g.col[e]]);
-      size_t choice = SIZE_MAX;
-      if (top > eta[i] + eps) {
-        double v = 0;
-        for (size_t e = g.start[i]; e < g.start[i + 1]; ++e) {
-          const int j = g.col[e];
-          if (!alive[j] || eta[j] < top - eps) continue;
-          double c = static_cast<double>(g.w[e]) + x[j];
-          if (choice == SIZE_MAX || c > v) {
-            choice = e;
-            v = c;
-          }
-        }
-      } else {
-        double v = x[i] + eps;
-        for (size_t e = g.start[i]; e < g.start[i + 1]; ++e) {
-          const int j = g.col[e];
-          if (!alive[j] || std::abs(eta[j] - eta[i]) > eps) continue;
-          double c = static_cast<double>(g.w[e]) - eta[i] + x[j];
-          if (c > v) {
-            choice = e;
-            v = c;
-          }
-        }
-      }
+      const size_t choice = top > eta[i] + eps ? toward_mean(i, top, eps) : toward_bias(i, eps);
       if (choice != SIZE_MAX && choice != pi[i]) {
         pi[i] = choice;
         changed = true;
       }
     }
-    if (!changed) break;
+    return changed;
   }
-  // The policy's circuits, measured exactly.
-  std::fill(stamp.begin(), stamp.end(), -1);
-  std::vector<size_t> circuit;
-  for (int s = 0; s < N; ++s) {
-    if (!alive[s] || stamp[s] != -1) continue;
-    int y = s;
-    while (stamp[y] == -1) {
-      stamp[y] = s;
-      y = g.col[pi[y]];
+
+  size_t toward_mean(int i, double top, double eps) const {
+    size_t choice = SIZE_MAX;
+    double v = 0;
+    for (size_t e = g.start[i]; e < g.start[i + 1]; ++e) {
+      const int j = g.col[e];
+      if (!alive[j] || eta[j] < top - eps) continue;
+      double c = static_cast<double>(g.w[e]) + x[j];
+      if (choice == SIZE_MAX || c > v) {
+        choice = e;
+        v = c;
+      }
     }
-    if (stamp[y] != s) continue;
-    circuit.clear();
-    int z = y;
-    do {
-      circuit.push_back(pi[z]);
-      z = g.col[pi[z]];
-    } while (z != y);
-    Frac m = circuit_mean(g, circuit);
-    if (greater(m, best)) best = m;
+    return choice;
   }
+
+  size_t toward_bias(int i, double eps) const {
+    size_t choice = SIZE_MAX;
+    double v = x[i] + eps;
+    for (size_t e = g.start[i]; e < g.start[i + 1]; ++e) {
+      const int j = g.col[e];
+      if (!alive[j] || std::abs(eta[j] - eta[i]) > eps) continue;
+      double c = static_cast<double>(g.w[e]) - eta[i] + x[j];
+      if (c > v) {
+        choice = e;
+        v = c;
+      }
+    }
+    return choice;
+  }
+
+  // The policy's circuits, measured exactly: best takes the best of them
+  // when it is better.
+  void best_circuit(Frac& best) {
+    std::fill(stamp.begin(), stamp.end(), -1);
+    std::vector<size_t> circuit;
+    for (int s = 0; s < g.N; ++s) {
+      if (!alive[s] || stamp[s] != -1) continue;
+      int y = s;
+      while (stamp[y] == -1) {
+        stamp[y] = s;
+        y = g.col[pi[y]];
+      }
+      if (stamp[y] != s) continue;
+      circuit.clear();
+      int z = y;
+      do {
+        circuit.push_back(pi[z]);
+        z = g.col[pi[z]];
+      } while (z != y);
+      Frac m = circuit_mean(g, circuit);
+      if (greater(m, best)) best = m;
+    }
+  }
+};
+
+// Howard's policy iteration, in doubles: each node keeps one arc in,
+// values are found along the policy's circuits, and the policy moves to
+// better arcs until none is. Its best circuit, measured exactly, replaces
+// best when better; label correcting then confirms it (or, after rounding,
+// improves it).
+void howard(const Arcs& g, const Out_Arcs& o, Frac& best) {
+  const std::vector<char> alive = live_nodes(g, o);
+  double scale = 1;
+  for (Val w : g.w) scale = std::max(scale, std::abs(static_cast<double>(w)));
+  const double eps = 1e-12 * scale * g.N;
+
+  Policy policy(g, alive);
+  policy.start_heaviest();
+  for (int round = 0; round < 1000; ++round) {
+    policy.value();
+    if (!policy.improve(eps)) break;
+  }
+  policy.best_circuit(best);
 }
 
 }  // namespace
@@ -353,32 +405,34 @@ RATIONAL max_cycle_mean(const Arcs& g) {
   return RATIONAL{lam.num, lam.den};
 }
 
-Sparse_Critical analyse_critical(const Arcs& g, RATIONAL lambda) {
-  Sparse_Critical c;
-  const int N = g.N;
-  const Frac lam{lambda.Num, lambda.Den};
-  // The bound of the dense closure: every path weight must stay exact.
+namespace {
+
+// The arcs' weights under lam (A x den - num); Overflow when a path weight
+// of the dense closure could no longer be exact.
+std::vector<Val> normalised_arcs(const Arcs& g, Frac lam) {
   Val bound = 0;
   std::vector<Val> an(g.size());
   for (size_t e = 0; e < g.size(); ++e) {
     an[e] = normalised(g, e, lam);
     bound = std::max(bound, an[e] < 0 ? -an[e] : an[e]);
   }
-  const Val limit = (Val(1) << 61) / (2 * static_cast<Val>(N));
+  const Val limit = (Val(1) << 61) / (2 * static_cast<Val>(g.N));
   if (bound > limit) throw Overflow();
+  return an;
+}
 
-  const Out_Arcs o = out_arcs(g);
-  std::vector<Val> u;
-  std::vector<size_t> circuit;
-  if (!potentials(g, o, lam, u, circuit)) throw Overflow();  // lambda is not the cycle mean
-
-  // Zero-weight circuits are those of arcs tight under u.
+// The nodes on a zero-weight circuit, that is one of arcs tight under u:
+// into c.R, ascending; crit_index maps each to its place there (-1 for the
+// others).
+void critical_nodes(const Arcs& g, Frac lam, const std::vector<Val>& an,
+                    const std::vector<Val>& u, Sparse_Critical& c, std::vector<int>& crit_index) {
+  const int N = g.N;
   auto is_tight = [&](int i, size_t e) { return u[g.col[e]] + an[e] == u[i]; };
   std::vector<int> comp;
   int ncomp = components(g, is_tight, comp);
   std::vector<int> size(ncomp, 0);
   for (int i = 0; i < N; ++i) ++size[comp[i]];
-  std::vector<int> crit_index(N, -1);
+  crit_index.assign(N, -1);
   for (int i = 0; i < N; ++i) {
     bool critical = size[comp[i]] > 1;
     if (!critical) {
@@ -390,9 +444,13 @@ Sparse_Critical analyse_critical(const Arcs& g, RATIONAL lambda) {
       c.R.push_back(i);
     }
   }
+}
 
-  // The eigenvector: longest paths from the critical nodes, found on the
-  // slacks u_i - u_j - an >= 0 by Dijkstra from every critical node at u.
+// The eigenvector: longest paths from the critical nodes, found on the
+// slacks u_i - u_j - an >= 0 by Dijkstra from every critical node at u.
+void eigenvector(const Arcs& g, const Out_Arcs& o, const std::vector<Val>& an,
+                 const std::vector<Val>& u, Sparse_Critical& c) {
+  const int N = g.N;
   c.v.assign(N, MINUS_INF);
   std::vector<Val> dist(N, PLUS_INF);
   using Item = std::pair<Val, int>;
@@ -417,9 +475,14 @@ Sparse_Critical analyse_critical(const Arcs& g, RATIONAL lambda) {
   }
   for (int i = 0; i < N; ++i)
     if (dist[i] != PLUS_INF) c.v[i] = checked_sub(u[i], dist[i]);
+}
 
+// The critical arcs, those the eigenvector makes tight: by row, then
+// between critical nodes by critical index.
+void critical_arcs(const Arcs& g, const std::vector<Val>& an, const std::vector<int>& crit_index,
+                   Sparse_Critical& c) {
   c.zero_start.assign(1, 0);
-  for (int i = 0; i < N; ++i) {
+  for (int i = 0; i < g.N; ++i) {
     if (c.v[i] != MINUS_INF) {
       for (size_t e = g.start[i]; e < g.start[i + 1]; ++e) {
         const int j = g.col[e];
@@ -435,14 +498,16 @@ Sparse_Critical analyse_critical(const Arcs& g, RATIONAL lambda) {
       if (crit_index[c.zero_col[k]] >= 0) c.crit_col.push_back(crit_index[c.zero_col[k]]);
     c.crit_start.push_back(c.crit_col.size());
   }
+}
 
-  // Components of the critical graph, listed by their smallest member.
+// Components of the critical graph, listed by their smallest member; ccomp
+// gives each critical index its component's search number.
+void critical_components(Sparse_Critical& c, std::vector<int>& ccomp) {
   const int K = static_cast<int>(c.R.size());
   Arcs crit;
   crit.N = K;
   crit.start = c.crit_start;
   crit.col = c.crit_col;
-  std::vector<int> ccomp;
   int nc = components(crit, [](int, size_t) { return true; }, ccomp);
   std::vector<int> order(nc, -1);
   for (int p = 0; p < K; ++p) {
@@ -453,10 +518,13 @@ Sparse_Critical analyse_critical(const Arcs& g, RATIONAL lambda) {
     }
     c.Comp[ord].push_back(p);
   }
+}
 
-  // Cyclicity: per component, the gcd of level differences along its arcs.
-  std::vector<Val> level(K, -1);
-  c.cyc = 1;
+// Cyclicity: per component, the gcd of level differences along its arcs;
+// over the components, their lcm.
+Val cyclicity(const Sparse_Critical& c, const std::vector<int>& ccomp) {
+  std::vector<Val> level(c.R.size(), -1);
+  Val cyc = 1;
   for (const std::vector<int>& mem : c.Comp) {
     Val gg = 0;
     std::vector<int> queue{mem[0]};
@@ -475,8 +543,28 @@ Sparse_Critical analyse_critical(const Arcs& g, RATIONAL lambda) {
         }
       }
     }
-    c.cyc = lcm(c.cyc, gg);
+    cyc = lcm(cyc, gg);
   }
+  return cyc;
+}
+
+}  // namespace
+
+Sparse_Critical analyse_critical(const Arcs& g, RATIONAL lambda) {
+  Sparse_Critical c;
+  const Frac lam{lambda.Num, lambda.Den};
+  const std::vector<Val> an = normalised_arcs(g, lam);
+  const Out_Arcs o = out_arcs(g);
+  std::vector<Val> u;
+  std::vector<size_t> circuit;
+  if (!potentials(g, o, lam, u, circuit)) throw Overflow();  // lambda is not the cycle mean
+
+  std::vector<int> crit_index, ccomp;
+  critical_nodes(g, lam, an, u, c, crit_index);
+  eigenvector(g, o, an, u, c);
+  critical_arcs(g, an, crit_index, c);
+  critical_components(c, ccomp);
+  c.cyc = cyclicity(c, ccomp);
   return c;
 }
 
