@@ -155,6 +155,8 @@ int Run(Options& o, orv::Output_Guard& out) {
 
   Report bad;
   int fits = satisfies_constraints(*net, o.testing, bad);
+  // A law no simulator can draw is refused as the other simulators refuse it.
+  if (fits && !orv::gen::Laws_Drawable(*net)) fits = 0;
   if (fits) {
     o.gen.Scale = orv::pn::Find_Time_Scale(*net, 1, o.gen.Scale, o.testing, &bad);
     fits = o.gen.Scale != 0;
