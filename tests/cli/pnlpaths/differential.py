@@ -20,8 +20,9 @@ What is compared, on the counts of every transition t of delay d at T:
   (a firing that starts at s is complete at T when s + d <= T).
 A net quanter refuses is not used. A net a path refuses must be refused
 with status other than 0 and a message; a net it accepts must build, run
-and give quanter's counts. The script prints one line per net a path gets
-wrong (with the net under --show), the totals, and exits 1 on any.
+and give quanter's counts. The script prints the totals, and one line on
+standard error for each net a path gets wrong (with the net under --show);
+it exits 1 on any.
 """
 import os
 import random
@@ -223,10 +224,11 @@ def main():
             if show:
                 print("net %d refused: %s" % (k, why))
         else:
+            # On standard error, where the test's report shows it.
             bad += 1
-            print("net %d: %s" % (k, why))
+            sys.stderr.write("net %d (%s/net.pnl): %s\n" % (k, folder, why))
             if show:
-                sys.stdout.write(text)
+                sys.stderr.write(text)
     print("%s: %d nets, %d right, %d refused, %d wrong, %d quanter refuses"
           % (path, count, agreed, refused, bad, skipped))
     return 1 if bad else 0
