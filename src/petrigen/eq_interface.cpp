@@ -34,16 +34,22 @@ void Module_Writer::Gen_Arrival_Code() {
   if (!Class_Mode) {
     for (int t = 0; t < Net->Nb_Trans; ++t) {
       if (eq_t(t)) continue;
+      // A firing sends one token down each arc into the equational part:
+      // only the first arc's counts the firing, the others are its copies.
+      bool counted = false;
       each_pair_once(Tr(t).Outputs, [&](const LINK_LIST& a) {
         int p = a.Dest;
         if (!valid_p(p) || !eq_p(p) || !ctx.Place_Exists[p]) return;
         w("    case CL_T%d_P%d:\n", t, p);
-        if (ctx.Is_Source[t])
+        if (counted)
+          w("      /* the same firing as the first arc's */\n");
+        else if (ctx.Is_Source[t])
           w("      R_%d[ EQ_Time ]++;\n", t);
         else if (ctx.Y_Static)
           w("      Y_0[%d]++;\n", t);
         else
           w("      Y[ EQ_Time ][%d]++;\n", t);
+        counted = true;
         w("      if ( Trace )\n");
         w("        printf(\"+++ Arr. at place #%d (%s) ", p + 1, S(c_fmt(Pl(p).Name)));
         w("from trans #%d (%s)\\n\");\n", t + 1, S(c_fmt(Tr(t).Name)));

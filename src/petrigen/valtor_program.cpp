@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/args.h"
+#include "common/exact_real.h"
+#include "common/law.h"
 #include "common/value_list.h"
 #include "petri/analysis.h"
 #include "petrigen/emitter.h"
@@ -92,7 +94,9 @@ class Program_Writer : public Emitter {
   void gen_valtor_outputs_place(int p);
   void the_eq(const char* ctor);
   void initial_tokens(const PL_DES& pl, const std::string& head);
-  double source_start(int t);
+  bool server_times(int t, std::vector<double>& at);
+  void later_servers(const char* obj, int t, const std::vector<double>& at, size_t from);
+  std::string num(double v);
 };
 
 }  // namespace
@@ -117,7 +121,15 @@ int Program_Writer::real_out(int t) { return ctx.Real_Outdegree[t]; }
 // The object a transition is made into: a source or a server/relay.
 const char* Program_Writer::obj_of(int t) { return real_in(t) == 0 ? "Src" : "Trans"; }
 
-bool Program_Writer::is_relay(int t) { return Is_Relay_Trans(ctx, *Net, t); }
+// A transition of no time whose loop place holds no token, or tokens that
+// come later, needs the servers of a station: a relay would pass every
+// token at once.
+bool Program_Writer::is_relay(int t) {
+  if (!Is_Relay_Trans(ctx, *Net, t)) return false;
+  std::vector<double> at;
+  if (ctx.Is_Interface_Tr[t] || !server_times(t, at)) return true;
+  return !at.empty() && at.back() <= 0.0;
+}
 bool Program_Writer::fusion(int t) { return Needs_Fusion(ctx, *Net, t); }
 bool Program_Writer::fission(int t) { return Needs_Fission(ctx, *Net, t); }
 
@@ -187,19 +199,35 @@ void Program_Writer::initial_tokens(const PL_DES& pl, const std::string& head) {
   }
 }
 
-// A source fed by its own loop place starts when the place's first token
-// comes (its lag).
-double Program_Writer::source_start(int t) {
-  double start = 0.0;
+// When each server of t comes, earliest first: a server needs a token of
+// every loop place of t, each available at its lag. False when t has no
+// loop place (as many servers as customers).
+bool Program_Writer::server_times(int t, std::vector<double>& at) {
+  bool limited = false;
+  at.clear();
   for (const LINK_LIST& a : Tr(t).Inputs) {
-    if (!valid_p(a.Dest) || !is_recycling_place(Pl(a.Dest))) continue;
+    if (!valid_p(a.Dest) || !is_recycling_place(Pl(a.Dest)) || Pl(a.Dest).Outputs.front().Dest != t)
+      continue;
     const PL_DES& pl = Pl(a.Dest);
-    const size_t n = std::min(static_cast<size_t>(std::max(pl.Init_Pop, 0)), pl.Lag_Times.size());
-    double first = n > 0 && n == static_cast<size_t>(pl.Init_Pop) ? pl.Lag_Times[0] : 0.0;
-    for (size_t k = 0; k < n; ++k) first = std::min(first, pl.Lag_Times[k]);
-    start = std::max(start, first);
+    std::vector<double> own(static_cast<size_t>(std::max(pl.Init_Pop, 0)), 0.0);
+    for (size_t k = 0; k < own.size() && k < pl.Lag_Times.size(); ++k)
+      own[k] = pl.Lag_Times[k] > 0.0 ? pl.Lag_Times[k] : 0.0;
+    std::sort(own.begin(), own.end());
+    if (!limited) {
+      at = own;
+    } else {
+      if (own.size() < at.size()) at.resize(own.size());
+      for (size_t k = 0; k < at.size(); ++k) at[k] = std::max(at[k], own[k]);
+    }
+    limited = true;
   }
-  return start;
+  return limited;
+}
+
+// The servers of t that come after the start, one line each.
+void Program_Writer::later_servers(const char* obj, int t, const std::vector<double>& at, size_t from) {
+  for (size_t k = from; k < at.size(); ++k)
+    w("\t%s_%d->add_server( %s );\n", obj, t, S(time_text(at[k])));
 }
 
 void Program_Writer::next_seeds() {
@@ -207,19 +235,23 @@ void Program_Writer::next_seeds() {
   ++ctx.Seed2;
 }
 
+// A law's parameter: four decimals where they read back as the value,
+// else as many as it takes.
+std::string Program_Writer::num(double v) { return Exact_Real(8, 4, v); }
+
 void Program_Writer::print_valtor_law(const LAW_DESC* law) {
   char letter = law ? law->Name : 0;
   auto par = [&](size_t i) { return law && i < law->Parameters.size() ? law->Parameters[i] : 0.0; };
   switch (letter) {
     case 'B':
       next_seeds();
-      w("new Binomial( 1, %8.4f, new MLCG(%d,%d) )", par(0), ctx.Seed1, ctx.Seed2);
+      w("new Binomial( 1, %s, new MLCG(%d,%d) )", S(num(par(0))), ctx.Seed1, ctx.Seed2);
       break;
     case 'C':
       if (par(0) == 0.0)
         w("Zero");
       else
-        w("new Cst( %8.4f )", par(0));
+        w("new Cst( %s )", S(num(par(0))));
       break;
     case 'D':
       std::fprintf(stderr, "%s: warning: unimplemented firing law (%c).", tool(), letter);
@@ -229,12 +261,12 @@ void Program_Writer::print_valtor_law(const LAW_DESC* law) {
         // The values are kept last written first: the first one written
         // ends the list.
         const double first = law->Parameters.size() > 1 ? par(discrete_first(*law)) : 0.0;
-        w("new Uniform( %8.4f, %8.4f, new MLCG(%d,%d) )", first, first, ctx.Seed1, ctx.Seed2);
+        w("new Uniform( %s, %s, new MLCG(%d,%d) )", S(num(first)), S(num(first)), ctx.Seed1, ctx.Seed2);
       }
       break;
     case 'E':
       next_seeds();
-      w("new NegativeExpntl( %8.4f, new MLCG(%d,%d) )", par(0), ctx.Seed1, ctx.Seed2);
+      w("new NegativeExpntl( %s, new MLCG(%d,%d) )", S(num(par(0))), ctx.Seed1, ctx.Seed2);
       break;
     case 'G':
       // Of parameter 1 or more the law has no mean: the program would not
@@ -247,22 +279,22 @@ void Program_Writer::print_valtor_law(const LAW_DESC* law) {
       }
       next_seeds();
       // The library's geometric law on 1, 2, ... takes its mean.
-      w("new Geometric( %8.4f, new MLCG(%d,%d) )", 1 / (1 - par(0)), ctx.Seed1, ctx.Seed2);
+      w("new Geometric( %s, new MLCG(%d,%d) )", S(num(1 / (1 - par(0)))), ctx.Seed1, ctx.Seed2);
       break;
     case 'O':
       next_seeds();
-      w("new OnOff( %8.4f, %8.4f, %8.4f, new MLCG(%d,%d) )", par(0), par(1), par(2), ctx.Seed1,
-        ctx.Seed2);
+      w("new OnOff( %s, %s, %s, new MLCG(%d,%d) )", S(num(par(0))), S(num(par(1))), S(num(par(2))),
+        ctx.Seed1, ctx.Seed2);
       break;
     case 'R':
       next_seeds();
       // Mean and variance: k stages of mean m / k make a variance of m * m / k.
-      w("new Erlang( %8.4f, %8.4f, new MLCG(%d,%d) )", par(1),
-        par(1) * par(1) / (par(0) < 1 ? 1.0 : par(0)), ctx.Seed1, ctx.Seed2);
+      w("new Erlang( %s, %s, new MLCG(%d,%d) )", S(num(par(1))),
+        S(num(par(1) * par(1) / (par(0) < 1 ? 1.0 : par(0)))), ctx.Seed1, ctx.Seed2);
       break;
     case 'U':
       next_seeds();
-      w("new Uniform( %8.4f, %8.4f, new MLCG(%d,%d) )", par(0), par(1), ctx.Seed1, ctx.Seed2);
+      w("new Uniform( %s, %s, new MLCG(%d,%d) )", S(num(par(0))), S(num(par(1))), ctx.Seed1, ctx.Seed2);
       break;
     case 'H':
     case 'g':
@@ -304,13 +336,21 @@ void Program_Writer::gen_valtor_trans(int t) {
   const TR_DES& tr = Tr(t);
   w("\n\t// code for transition #%d (%s)\n", t, S(print_trans_name(t)));
   if (real_in(t) == 0) {
-    w("\tTamrick_Source *Src_%d = new Tamrick_Source(\n\t\t%s,\n", t, S(time_text(source_start(t))));
+    // A loop place of k tokens makes k streams, each from its token's lag;
+    // without a token the source never fires.
+    std::vector<double> at;
+    const bool limited = server_times(t, at);
+    const double start = limited && !at.empty() ? at[0] : 0.0;
+    w("\tTamrick_Source *Src_%d = new Tamrick_Source(\n\t\t%s,\n", t, S(time_text(start)));
     w("\t\t");
     print_valtor_law(tr.Tr_Law.get());
-    if (Prof->Mixed)
+    if (limited && at.empty())
+      w(",\n\t\t0 );\n");
+    else if (Prof->Mixed)
       w(",\n\t\t Nb_Gen );\n");
     else
       w(",\n\t\t%d );\n", nb_firings());
+    if (limited) later_servers("Src", t, at, 1);
     w("\tSrc_%d->set_name(\"%s\");\n", t, S(lit(tr.Name)));
     w("\tSrc_%d->set_zel_name(\"%s\");\n", t, S(lit(tr.Data)));
     w("\tSrc_%d->customers_priority( 0 );\n", t);
@@ -350,14 +390,18 @@ void Program_Writer::gen_valtor_trans(int t) {
     else
       w("\tTamrick_Server_Normal_FIFO *Trans_%d = ", t);
     w("new Tamrick_Server_Normal_FIFO( 0.0, ");
-    int n = server_degree(*Net, t);
-    if (n < 0) {
+    std::vector<double> at;
+    size_t now = 0;  // servers there from the start
+    if (!server_times(t, at)) {
       w("INFINI );\n");
     } else {
-      if (n == 0)
+      if (at.empty())
         std::fprintf(stderr, "%s: warning: transition %d (%s) is not live.\n", tool(), t,
                      S(tr.Name));
-      w("%d );\n", n);
+      while (now < at.size() && at[now] <= 0.0) ++now;
+      // INFINI is 100: the hundredth server is added apart.
+      if (now == 100) --now;
+      w("%d );\n", static_cast<int>(now));
     }
     w("\tTrans_%d->set_name(\"%s\");\n", t, S(lit(tr.Name)));
     w("\tTrans_%d->set_zel_name(\"%s\");\n", t, S(lit(tr.Data)));
@@ -365,6 +409,7 @@ void Program_Writer::gen_valtor_trans(int t) {
     w("\t\t");
     print_valtor_law(tr.Tr_Law.get());
     w(",\n\t\t1 );\n");
+    later_servers("Trans", t, at, now);
   }
   if (fission(t))
     fission_station(t);
@@ -404,8 +449,12 @@ void Program_Writer::gen_valtor_place(int p) {
   }
   w("\tPlace_%d->set_name(\"%s\");\n", p, S(lit(pl.Name)));
   w("\tPlace_%d->set_zel_name(\"%s\");\n", p, S(lit(pl.Data)));
+  // A token held from the start is available at its lag: it leaves a
+  // timed place then, without a holding time of its own.
   if (pl.Init_Pop > 0)
-    initial_tokens(pl, "\tPlace_" + std::to_string(p) + "->insert_customer( DUMMY_CLASS, ");
+    initial_tokens(pl, "\tPlace_" + std::to_string(p) +
+                           (server && !pl.Outputs.empty() ? "->insert_departure( DUMMY_CLASS, "
+                                                          : "->insert_customer( DUMMY_CLASS, "));
   if (needs_relays(p)) {
     for (const LINK_LIST& a : pl.Outputs) {
       int t = a.Dest;
@@ -606,6 +655,20 @@ void Program_Writer::the_eq(const char* ctor) {
 bool gen_valtor_code(Gen_Context& ctx, const PetriNet& net, FILE* out,
                      const Valtor_Profile& profile) {
   return Program_Writer(ctx, net, out, profile).Write();
+}
+
+bool Laws_Drawable(const PetriNet& net) {
+  bool ok = true;
+  auto check = [&ok](const LAW_DESC* law, const char* kind, int number) {
+    if (!law) return;
+    const std::string why = Law_Parameter_Error(*law);
+    if (why.empty()) return;
+    std::fprintf(stderr, "LawPackage: error: %s %d: law %c: %s.\n", kind, number, law->Name, why.c_str());
+    ok = false;
+  };
+  for (int t = 0; t < net.Nb_Trans; ++t) check(net.T[t].Tr_Law.get(), "transition", t + 1);
+  for (int p = 0; p < net.Nb_Places; ++p) check(net.P[p].Pl_Law.get(), "place", p + 1);
+  return ok;
 }
 
 bool Program_Writer::Write() {

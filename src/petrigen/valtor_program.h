@@ -28,6 +28,10 @@ struct Valtor_Profile {
 bool gen_valtor_code(Gen_Context& ctx, const pn::PetriNet& net, FILE* out,
                      const Valtor_Profile& profile);
 
+// Whether every law of the net can be drawn; one "LawPackage: error: ..."
+// line on standard error for each that cannot.
+bool Laws_Drawable(const pn::PetriNet& net);
+
 // The makefile; `valtor_home` is the directory of the library's
 // Makefile.head.
 void gen_valtor_makefile(FILE* out, const std::string& valtor_home,

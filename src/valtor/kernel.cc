@@ -117,7 +117,7 @@ void schedule(long long t, int order, int type, Routing_Server* obj, Tamrick_Cli
   Sim& s = sim();
   Event e;
   e.t = t;
-  e.key = ((unsigned long long)order << 62) | (s.seq++ << 2) | (unsigned long long)type;
+  e.key = ((unsigned long long)order << 62) | (s.seq++ << 3) | (unsigned long long)type;
   e.obj = obj;
   e.c = c;
   heap_push(s.heap, e);
@@ -346,10 +346,17 @@ void start_objects(Sim& s) {
     Routing_Server* o = s.objects[i];
     o->last_change_ = s.start;
     for (int k = 0; k < o->nb_initial_; ++k) {
-      double at = o->initial_[3 * k + 2];
-      long long g = at > s.start ? to_grid(at) : start_g;
-      schedule(g, 0, E_ARRIVE, o, new_client((int)o->initial_[3 * k], (int)o->initial_[3 * k + 1]));
+      const double* in = o->initial_ + 4 * k;
+      long long g = in[2] > s.start ? to_grid(in[2]) : start_g;
+      schedule(g, 0, in[3] != 0.0 ? E_LEAVE : E_ARRIVE, o, new_client((int)in[0], (int)in[1]));
     }
+    if (o->kind_ == Routing_Server::K_SERVER)
+      for (int k = 0; k < o->nb_added_; ++k) {
+        if (o->added_[k] > s.start)
+          schedule(to_grid(o->added_[k]), 0, E_SERVER, o, nullptr);
+        else
+          o->nb_servers_++;
+      }
     if (o->kind_ == Routing_Server::K_FS && o->rule_) {
       int n = o->rule_->nb_match_ > 0 ? o->rule_->nb_match_ : 1;
       delete[] o->waiting_;
@@ -365,10 +372,14 @@ void start_objects(Sim& s) {
       continue;
     }
     if (o->kind_ == Routing_Server::K_SOURCE && o->to_generate_ != 0 && o->law_) {
-      double from = o->start_ > s.start ? o->start_ : s.start;
-      double d = o->law_->draw();
-      if (!(d >= 0.0)) d = 0.0;
-      schedule(later(to_grid(from), d), 0, E_EMIT, o, nullptr);
+      // Each stream draws its first interval from its own start.
+      for (int k = -1; k < o->nb_added_; ++k) {
+        double at = k < 0 ? o->start_ : o->added_[k];
+        double from = at > s.start ? at : s.start;
+        double d = o->law_->draw();
+        if (!(d >= 0.0)) d = 0.0;
+        schedule(later(to_grid(from), d), 0, E_EMIT, o, nullptr);
+      }
     }
     if (o->kind_ == Routing_Server::K_EQ) {
       EQ_Thing* q = static_cast<EQ_Thing*>(o);
@@ -462,7 +473,7 @@ void Kernel::run() {
       exit(1);
     }
     Routing_Server* o = e.obj;
-    switch ((int)(e.key & 3)) {
+    switch ((int)(e.key & 7)) {
       case E_COMPLETE: {
         o->busy_--;
         o->nb_service_++;
@@ -473,13 +484,16 @@ void Kernel::run() {
         break;
       }
       case E_EMIT: {
+        // A stream's customer beyond the count of all streams is not made.
+        if (o->to_generate_ >= 0 && o->generated_ >= o->to_generate_ * (1 + o->nb_added_)) break;
         o->generated_++;
         o->nb_service_++;
         Tamrick_Client* c = new_client(o->cust_class_, o->cust_prio_);
         count_change(s, o, 1);
         leave(s, o, c);
         if (o->nb_succ_ == 0) count_change(s, o, -1);
-        if (o->to_generate_ < 0 || o->generated_ < o->to_generate_) {
+        // The count is each stream's.
+        if (o->to_generate_ < 0 || o->generated_ < o->to_generate_ * (1 + o->nb_added_)) {
           double d = o->law_->draw();
           if (!(d >= 0.0)) d = 0.0;
           schedule(later(s.now_g, d), 0, E_EMIT, o, nullptr);
@@ -488,6 +502,14 @@ void Kernel::run() {
       }
       case E_ARRIVE:
         arrive(s, o, e.c);
+        break;
+      case E_SERVER:
+        o->nb_servers_++;
+        if (o->head_ && !o->unlimited_) start_service(s, o, dequeue(o));
+        break;
+      case E_LEAVE:
+        count_change(s, o, 1);
+        leave(s, o, e.c);
         break;
       case E_TICK: {
         EQ_Thing* q = static_cast<EQ_Thing*>(o);

@@ -101,6 +101,8 @@ void Routing_Server::init_object(int kind, const char* name) {
   cust_class_ = cust_prio_ = 0;
   nb_initial_ = cap_initial_ = 0;
   initial_ = 0;
+  nb_added_ = cap_added_ = 0;
+  added_ = 0;
   rule_ = 0;
   waiting_ = 0;
   waiting_head_ = waiting_tail_ = 0;
@@ -119,6 +121,7 @@ Routing_Server::~Routing_Server() {
   delete[] proba_;
   delete[] cum_;
   delete[] initial_;
+  delete[] added_;
   delete[] waiting_;
   delete[] waiting_head_;
   delete[] waiting_tail_;
@@ -176,13 +179,13 @@ void Routing_Server::set_output_class(int cls) {
 void Routing_Server::customers_class(int cls) { real_->cust_class_ = cls; }
 void Routing_Server::customers_priority(int prio) { real_->cust_prio_ = prio; }
 
-void Routing_Server::insert_customer(int cls, int prio, double at, int count) {
-  Routing_Server* o = real_;
+namespace {
+void add_initial(Routing_Server* o, int cls, int prio, double at, int count, bool departure) {
   for (int k = 0; k < count; ++k) {
     int cap = o->cap_initial_;
-    int used = 3 * o->nb_initial_;
-    if (used + 3 > cap) {
-      int n = cap ? 2 * cap : 12;
+    int used = 4 * o->nb_initial_;
+    if (used + 4 > cap) {
+      int n = cap ? 2 * cap : 16;
       double* b = new double[n];
       for (int i = 0; i < used; ++i) b[i] = o->initial_[i];
       delete[] o->initial_;
@@ -192,8 +195,26 @@ void Routing_Server::insert_customer(int cls, int prio, double at, int count) {
     o->initial_[used] = cls;
     o->initial_[used + 1] = prio;
     o->initial_[used + 2] = at;
+    o->initial_[used + 3] = departure ? 1.0 : 0.0;
     o->nb_initial_++;
   }
+}
+}  // namespace
+
+void Routing_Server::insert_customer(int cls, int prio, double at, int count) {
+  add_initial(real_, cls, prio, at, count, false);
+}
+
+void Routing_Server::insert_departure(int cls, int prio, double at, int count) {
+  add_initial(real_, cls, prio, at, count, true);
+}
+
+void Routing_Server::add_server(double at) {
+  Routing_Server* o = real_;
+  int cap = o->cap_added_;
+  grow(o->added_, o->nb_added_, cap);
+  o->cap_added_ = cap;
+  o->added_[o->nb_added_++] = at;
 }
 
 void Routing_Server::set_rule(SM_Rule* rule) { real_->rule_ = rule; }

@@ -43,7 +43,9 @@ inline long long later(long long g, double d) {
 }
 inline double from_grid(long long g) { return (double)g / Grid; }
 
-enum Event_Type { E_EMIT, E_COMPLETE, E_ARRIVE, E_TICK };
+// E_SERVER: a server comes; E_LEAVE: a customer held before the run leaves
+// without being served.
+enum Event_Type { E_EMIT, E_COMPLETE, E_ARRIVE, E_TICK, E_SERVER, E_LEAVE };
 
 struct Event {
   long long t;

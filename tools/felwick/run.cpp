@@ -70,7 +70,8 @@ int Run(Options& o, orv::Output_Guard& out) {
     }
     orv::pn::Flatten_PN(*net, 1);
   }
-  if (!satisfies_constraints(*net)) {
+  // A law no simulator can draw is refused as the other simulators refuse it.
+  if (!satisfies_constraints(*net) || !orv::gen::Laws_Drawable(*net)) {
     std::fprintf(stderr, "%s: the network does not ", kProg);
     std::fprintf(stderr, "satisfy the constraints. No translation.\n");
     return -3;

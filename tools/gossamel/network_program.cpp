@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/exact_real.h"
 #include "gossamel.h"
 
 namespace gossamel {
@@ -18,48 +19,54 @@ struct Seeds {
 
 bool translatable(char id) { return std::string("BCDEGORU").find(id) != std::string::npos; }
 
+// A parameter in the text: four decimals where they read back as the
+// value, else as many as it takes.
+std::string num(double v) { return orv::Exact_Real(8, 4, v); }
+
 void print_valtor_law(FILE* f, const orv::LAW_DESC& law, Seeds& seeds) {
   const auto& P = law.Parameters;
-  auto p = [&](std::size_t i) { return i < P.size() ? P[i] : 0.0; };
+  auto p = [&](std::size_t i) { return num(i < P.size() ? P[i] : 0.0); };
+  auto v = [&](std::size_t i) { return i < P.size() ? P[i] : 0.0; };
   switch (law.Name) {
     case 'B':
-      std::fprintf(f, "new Binomial( 1, %8.4f", p(0));
+      std::fprintf(f, "new Binomial( 1, %s", p(0).c_str());
       seeds.next(f);
       break;
     case 'C':
-      if (p(0) == 0.0)
+      if (v(0) == 0.0)
         std::fprintf(f, "Zero");
       else
-        std::fprintf(f, "new Cst( Scale * %8.4f )", p(0));
+        std::fprintf(f, "new Cst( Scale * %s )", p(0).c_str());
       break;
     case 'D':
       std::fprintf(stderr, "%s: warning: unimplemented source law (%c).", "gossamel", law.Name);
       std::fprintf(stderr, "(constant assumed)\n");
-      std::fprintf(f, "new Uniform( Scale * %8.4f, Scale * %8.4f", p(1), p(1));
+      std::fprintf(f, "new Uniform( Scale * %s, Scale * %s", p(1).c_str(), p(1).c_str());
       seeds.next(f);
       break;
     case 'E':
-      std::fprintf(f, "new NegativeExpntl( Scale * %8.4f", p(0));
+      std::fprintf(f, "new NegativeExpntl( Scale * %s", p(0).c_str());
       seeds.next(f);
       break;
     case 'G':
       // The library's geometric law on 1, 2, ... takes its mean.
-      std::fprintf(f, "new Geometric( %8.4f", 1 / (1 - p(0)));
+      std::fprintf(f, "new Geometric( %s", num(1 / (1 - v(0))).c_str());
       seeds.next(f);
       break;
     case 'O':
-      std::fprintf(f, "new OnOff( Scale * %8.4f, %8.4f, %8.4f", p(0), p(1), p(2));
+      std::fprintf(f, "new OnOff( Scale * %s, %s, %s", p(0).c_str(), p(1).c_str(), p(2).c_str());
       seeds.next(f);
       break;
     case 'R': {
       // Mean and variance: k stages of mean m/k each give m^2/k.
-      const double k = p(0) < 1 ? 1.0 : p(0);
-      std::fprintf(f, "new Erlang( Scale * %8.4f, Scale * Scale * %8.4f", p(1), p(1) * p(1) / k);
+      const double k = v(0) < 1 ? 1.0 : v(0);
+      std::fprintf(f, "new Erlang( Scale * %s, Scale * Scale * %s", p(1).c_str(),
+                   num(v(1) * v(1) / k).c_str());
       seeds.next(f);
       break;
     }
     case 'U':
-      std::fprintf(f, "new Uniform( Scale * %8.4f, Scale * %8.4f", p(0), p(1));
+      std::fprintf(f, "new Uniform( Scale * %s, Scale * %s", p(0).c_str(), p(1).c_str());
       seeds.next(f);
       break;
     default:

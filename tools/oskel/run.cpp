@@ -4,11 +4,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "common/exact_real.h"
+#include "common/law.h"
 
 #include "petri/analysis.h"
 #include "petri/flatten.h"
@@ -130,6 +137,82 @@ int Set_Class_Name(std::string& Class_Name, const std::string& Code_Name) {
   return 1;
 }
 
+// The module counts what the discrete-event part hands back at its ticks:
+// a token that comes back at the instant it left (through objects of no
+// time) would be counted one tick late, and one that comes between two
+// ticks after a constant delay at the next tick. Such nets are refused,
+// naming the objects.
+bool hands_back_on_the_grid(const PetriNet& net, int scale) {
+  const int nt = net.Nb_Trans, np = net.Nb_Places;
+  // Objects: transitions 0 .. nt-1, places nt .. nt+np-1.
+  auto eq = [&](int v) { return v < nt ? net.T[v].Tag == 0 : net.P[v - nt].Tag == 0; };
+  auto law = [&](int v) { return v < nt ? net.T[v].Tr_Law.get() : net.P[v - nt].Pl_Law.get(); };
+  auto constant = [&](int v, double& d) {
+    const orv::LAW_DESC* l = law(v);
+    if (!l || l->Name != 'C' || l->Parameters.empty()) return false;
+    d = l->Parameters[0];
+    return true;
+  };
+  auto zero = [&](int v) {
+    double d;
+    return constant(v, d) && d == 0.0;
+  };
+  std::vector<std::vector<int>> next(nt + np), prev(nt + np);
+  for (int t = 0; t < nt; ++t)
+    for (const orv::pn::LINK_LIST& a : net.T[t].Outputs)
+      if (a.Dest >= 0 && a.Dest < np) next[t].push_back(nt + a.Dest), prev[nt + a.Dest].push_back(t);
+  for (int p = 0; p < np; ++p)
+    for (const orv::pn::LINK_LIST& a : net.P[p].Outputs)
+      if (a.Dest >= 0 && a.Dest < nt) next[nt + p].push_back(a.Dest), prev[a.Dest].push_back(nt + p);
+  // The discrete-event objects that reach the equational part through
+  // discrete-event objects (feed), and those of no time that do so through
+  // objects of no time (back), or are reached from it so (out).
+  auto spread = [&](const std::vector<std::vector<int>>& g, bool zero_only) {
+    std::vector<char> seen(nt + np, 0);
+    std::vector<int> todo;
+    for (int v = 0; v < nt + np; ++v)
+      if (eq(v))
+        for (int u : g[v])
+          if (!eq(u) && (!zero_only || zero(u)) && !seen[u]) seen[u] = 1, todo.push_back(u);
+    while (!todo.empty()) {
+      int v = todo.back();
+      todo.pop_back();
+      for (int u : g[v])
+        if (!eq(u) && (!zero_only || zero(u)) && !seen[u]) seen[u] = 1, todo.push_back(u);
+    }
+    return seen;
+  };
+  const std::vector<char> feed = spread(prev, false), back = spread(prev, true), out = spread(next, true);
+  auto name = [&](int v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, v < nt ? "transition #%d" : "place #%d", (v < nt ? v : v - nt) + 1);
+    return std::string(buf) + " (" + (v < nt ? net.T[v].Name : net.P[v - nt].Name) + ")";
+  };
+  bool ok = true;
+  std::string loop;
+  for (int v = 0; v < nt + np; ++v)
+    if (back[v] && out[v]) loop += (loop.empty() ? "" : ", ") + name(v);
+  if (!loop.empty()) {
+    std::fprintf(stderr,
+                 "%s: error: tokens leave the equational part and come back to it in no time "
+                 "through %s: the module would count them a tick late.\n",
+                 kProg, loop.c_str());
+    ok = false;
+  }
+  for (int v = 0; v < nt + np; ++v) {
+    double d;
+    if (!feed[v] || !constant(v, d)) continue;
+    const double ticks = d * scale;
+    if (std::fabs(ticks - std::rint(ticks)) <= 1e-9 * std::max(1.0, ticks)) continue;
+    std::fprintf(stderr,
+                 "%s: error: the delay %s of %s is not a whole number of ticks (1/%d) and its "
+                 "tokens reach the equational part: the module would count them late.\n",
+                 kProg, orv::Exact_Real(0, 1, d).c_str(), name(v).c_str(), scale);
+    ok = false;
+  }
+  return ok;
+}
+
 }  // namespace
 
 int Run(Options& o, orv::Output_Guard& out) {
@@ -155,11 +238,14 @@ int Run(Options& o, orv::Output_Guard& out) {
 
   Report bad;
   int fits = satisfies_constraints(*net, o.testing, bad);
+  // A law no simulator can draw is refused as the other simulators refuse it.
+  if (fits && !orv::gen::Laws_Drawable(*net)) fits = 0;
   if (fits) {
     o.gen.Scale = orv::pn::Find_Time_Scale(*net, 1, o.gen.Scale, o.testing, &bad);
     fits = o.gen.Scale != 0;
     if (debug && fits) std::printf("%s: time scale found: %d\n", kProg, o.gen.Scale);
   }
+  if (fits && !hands_back_on_the_grid(*net, o.gen.Scale)) fits = 0;
   // The report is written whichever check failed.
   if (!fits && o.testing) Dump_Bad_Objects(*net, o.out_file, bad, out);
   if (!fits) {

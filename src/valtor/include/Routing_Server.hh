@@ -33,11 +33,17 @@ class Routing_Server {
   void customers_class(int cls);
   void customers_priority(int prio);
   void insert_customer(int cls, int prio, double at, int count);
+  // Customers that leave at `at` without being served (a token held
+  // before the run whose holding time is over at its lag).
+  void insert_departure(int cls, int prio, double at, int count);
   void set_rule(SM_Rule* rule);
   void set_trace_status(bool on);
   void set_service(Random* law, int phases = 1);
   void set_min_service_time(double t);
   void set_nb_serveur(int n);
+  // One more server from time `at` on (a source: one more stream of
+  // customers that starts then); the count is exact, 100 included.
+  void add_server(double at);
 
   // Statistics.
   void compute_stat();
@@ -99,10 +105,15 @@ class Routing_Server {
   int cust_class_;
   int cust_prio_;
 
-  // Initial customers.
+  // Initial customers: class, priority, time, and 1 for a departure.
   int nb_initial_;
   int cap_initial_;
   double* initial_;
+
+  // Servers (or streams of a source) that come during the run.
+  int nb_added_;
+  int cap_added_;
+  double* added_;
 
   // Fusion and fission: customers waiting for each matched class.
   long long* waiting_;

@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""Every way of simulating a PNL net against quanter's in-process run, on
+random nets with constant delays: self-loops of 0 to 3 tokens (arc weights 1
+and 2), lags, holding times, routings and, for oskel, discrete-event tags.
+
+usage: differential.py PATH NETS SEED [--show]
+  PATH  compile      quanter -compile (tarvin's fragments)
+        felwick      felwick's program
+        oskel-eq     oskel, the whole net equational
+        oskel-de     oskel, the whole net discrete-event
+        oskel-mixed  oskel, objects tagged discrete-event at random
+(run in a scratch folder; ORVHOME names the build tree that holds
+lib/valtor, C_SOURCE_FILE quanter's skeleton)
+
+What is compared, on the counts of every transition t of delay d at T:
+- quanter -compile prints the in-process lines Y_t[T] (firings started by
+  T), and R_t[T] for a source, its firings completed by T: quanter's
+  Y_t[T - d];
+- the generated programs count completed services: quanter's Y_t[T - d]
+  (a firing that starts at s is complete at T when s + d <= T).
+A net quanter refuses is not used. A net a path refuses must be refused
+with status other than 0 and a message; a net it accepts must build, run
+and give quanter's counts. The script prints the totals, and one line on
+standard error for each net a path gets wrong (with the net under --show);
+it exits 1 on any.
+"""
+import os
+import random
+import re
+import subprocess
+import sys
+
+T = 12
+
+
+def run(cmd, env=None, timeout=120):
+    try:
+        r = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return 124, "", "timed out"
+    return r.returncode, r.stdout, r.stderr
+
+
+def make_net(rng, tags):
+    """A net text and its transitions as (name, delay, is_source)."""
+    nt = rng.randint(2, 4)
+    trans = []  # [delay, inputs [(place, w)], outputs [(place, w)]]
+    places = []  # [holding, tokens, lags, outputs-count placeholder]
+    for _ in range(nt):
+        trans.append([rng.choice([1, 1, 2, 3]), [], []])
+
+    def new_place(hold, tokens):
+        lags = [rng.choice([0, 0, 1, 2]) for _ in range(tokens)]
+        places.append([hold, tokens, lags])
+        return len(places) - 1
+
+    # Sources: a transition whose only input is its loop place, feeding the
+    # ring below.
+    sources = set(t for t in range(1, nt) if rng.random() < 0.35)
+    # Self-loops: the place that bounds the servers of t (or makes a source).
+    for t in range(nt):
+        if t in sources or rng.random() < 0.6:
+            p = new_place(0, rng.randint(0, 3))
+            win, wout = (1, 1) if rng.random() < 0.75 else rng.choice([(2, 1), (1, 2), (2, 2)])
+            trans[t][1].append((p, win))
+            trans[t][2].append((p, wout))
+    # A ring through the other transitions, then a few more arcs.
+    order = [t for t in range(nt) if t not in sources]
+    rng.shuffle(order)
+    for t in sorted(sources):
+        p = new_place(rng.choice([0, 0, 1]), 0)
+        trans[t][2].append((p, rng.choice([1, 1, 2])))
+        trans[rng.choice(order)][1].append((p, 1))
+    for i, t in enumerate(order):
+        u = order[(i + 1) % len(order)]
+        p = new_place(rng.choice([0, 0, 1]), rng.choice([1, 2, 3]) if i == 0 else rng.choice([0, 0, 1, 2]))
+        trans[t][2].append((p, rng.choice([1, 1, 1, 1, 2])))
+        trans[u][1].append((p, rng.choice([1, 1, 1, 1, 2])))
+    routed = {}
+    for _ in range(rng.randint(0, 2)):
+        t, u, v = rng.randrange(nt), rng.choice(order), rng.choice(order)
+        if u == v:
+            continue
+        p = new_place(rng.choice([0, 1]), rng.choice([0, 1]))
+        trans[t][2].append((p, 1))
+        trans[u][1].append((p, 1))
+        trans[v][1].append((p, 1))
+        # The routing decides: all to the first arc or all to the second.
+        routed[p] = rng.choice(["[ 1.0 0.0 ]", "[ 0.0 1.0 ]"])
+    # Places fed by nobody would hold their tokens; every transition gets
+    # an input (a transition without one is not in these nets).
+    for t in range(nt):
+        if not trans[t][1]:
+            p = new_place(0, 1)
+            trans[t][1].append((p, 1))
+            trans[t][2].append((p, 1))
+    names = []
+    for t in range(nt):
+        de = tags == "all" or (tags == "some" and rng.random() < 0.5)
+        names.append(("VALTOR|" if de else "") + "t%d" % (t + 1))
+    pnames = []
+    for p in range(len(places)):
+        de = tags == "all" or (tags == "some" and rng.random() < 0.5)
+        pnames.append(("VALTOR|" if de else "") + "p%d" % (p + 1))
+    # Arcs of each place to its output transitions, in transition order.
+    pout = [[] for _ in places]
+    for t in range(nt):
+        for p, w in trans[t][1]:
+            pout[p].append((t, w))
+    lines = ["Transitions <- %d" % nt, "Places <- %d" % len(places)]
+    for t in range(nt):
+        arcs = "".join(" , %d%s" % (p + 1, " %d" % w if w > 1 else "") for p, w in trans[t][2])
+        lines.append('T %d "%s" C %d.0%s ;' % (t + 1, names[t], trans[t][0], arcs))
+    for p, (hold, tokens, lags) in enumerate(places):
+        lag = (" " + " ".join("%d.0" % x for x in lags)) if tokens else ""
+        route = (" Random " + routed[p]) if p in routed and len(pout[p]) == 2 else ""
+        arcs = "".join(" , %d%s" % (t + 1, " %d" % w if w > 1 else "") for t, w in pout[p])
+        lines.append('P %d "%s" C %d.0 %d%s%s%s ;' % (p + 1, pnames[p], hold, tokens, lag, route, arcs))
+    info = []
+    for t in range(nt):
+        real_inputs = [p for p, _ in trans[t][1]
+                       if not (places[p][0] == 0 and (p, 1) in trans[t][2] and (p, 1) in trans[t][1]
+                               and len(pout[p]) == 1)]
+        info.append((names[t], trans[t][0], not real_inputs))
+    return "\n".join(lines) + "\n", info
+
+
+def quanter_counts(net, at, env):
+    rc, out, err = run(["quanter", "-f", net, "-tmax", str(at)], env)
+    if rc != 0:
+        return None
+    return {int(m.group(1)): int(m.group(2)) for m in re.finditer(r"^Y_(\d+)\[\d+\] =\s+(\d+)", out, re.M)}
+
+
+def program_counts(out):
+    got = {}
+    for m in re.finditer(r"^(\S+)  services (\d+) ", out, re.M):
+        got[m.group(1)] = int(m.group(2))
+    for m in re.finditer(r"^ Station (?:Transition|Source) (.*) #EQ/\d+ .*\n\n(?:.*\n)*?"
+                         r" Number of (?:services|generated customers) : (\d+)", out, re.M):
+        got[m.group(1)] = int(m.group(2))
+    return got
+
+
+def check(path, net, info, env):
+    """("right" | "refused" | "wrong", detail)."""
+    want_at = {}
+    for at in sorted({T - d for _, d, _ in info} | {T}):
+        c = quanter_counts(net, at, env)
+        if c is None:
+            return "wrong", "quanter failed at %d" % at
+        want_at[at] = c
+    if path == "compile":
+        rc, out, err = run(["quanter", "-f", net, "-tmax", str(T), "-compile"], env)
+        if rc != 0:
+            return refusal(rc, err)
+        for i, (name, d, _) in enumerate(info):
+            m = re.search(r"^Y_%d\[\d+\] =\s+(-?\d+)" % i, out, re.M)
+            if m:
+                want = want_at[T].get(i)
+            else:
+                m = re.search(r"^R_%d\[\d+\] =\s+(-?\d+)" % i, out, re.M)
+                want = want_at[T - d].get(i)
+            got = int(m.group(1)) if m else None
+            if got != want:
+                return "wrong", "%s: %s where quanter has %s" % (name, got, want)
+        return "right", ""
+    gen = "felwick" if path == "felwick" else "oskel"
+    rc, out, err = run([gen, "-f", net, "-tmax", str(T)], env)
+    if rc != 0:
+        return refusal(rc, err)
+    rc, out, err = run(["make", "-s", "-f", "Makefile.Valtor"], env, timeout=300)
+    if rc != 0:
+        return "wrong", "the program does not build: " + (out + err)[-300:]
+    rc, out, err = run(["./sim"], env)
+    if rc != 0:
+        # A run the library stops (a loop of no time) is a refusal.
+        return refusal(rc, err)
+    got = program_counts(out)
+    for i, (name, d, _) in enumerate(info):
+        want = want_at[T - d].get(i)
+        if got.get(name) != want:
+            return "wrong", "%s: %s where quanter has %s" % (name, got.get(name), want)
+    return "right", ""
+
+
+def refusal(rc, err):
+    # A refusal says what it cannot do: an error line, not a bare status.
+    if re.search(r"error|cannot|not", err):
+        return "refused", err.strip().splitlines()[0]
+    return "wrong", "status %d without a message: %s" % (rc, err.strip()[:200])
+
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    show = "--show" in sys.argv
+    path, count, seed = args[0], int(args[1]), int(args[2])
+    tags = {"oskel-de": "all", "oskel-mixed": "some"}.get(path, "none")
+    env = dict(os.environ)
+    if path.startswith("oskel"):
+        env["VALTOR_HOME"] = os.path.join(env["ORVHOME"], "lib", "valtor")
+    rng = random.Random(seed)
+    bad = agreed = refused = skipped = 0
+    for k in range(count):
+        text, info = make_net(rng, tags)
+        folder = "net%d" % k
+        os.makedirs(folder, exist_ok=True)
+        net = os.path.join(folder, "net.pnl")
+        with open(net, "w") as f:
+            f.write(text)
+        here = os.getcwd()
+        os.chdir(folder)
+        try:
+            if quanter_counts("net.pnl", T, env) is None:
+                skipped += 1
+                continue
+            verdict, why = check(path, "net.pnl", info, env)
+        finally:
+            os.chdir(here)
+        if verdict == "right":
+            agreed += 1
+        elif verdict == "refused":
+            refused += 1
+            if show:
+                print("net %d refused: %s" % (k, why))
+        else:
+            # On standard error, where the test's report shows it.
+            bad += 1
+            sys.stderr.write("net %d (%s/net.pnl): %s\n" % (k, folder, why))
+            if show:
+                sys.stderr.write(text)
+    print("%s: %d nets, %d right, %d refused, %d wrong, %d quanter refuses"
+          % (path, count, agreed, refused, bad, skipped))
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
