@@ -53,8 +53,13 @@ void drop(const std::string& path, int Keep) {
 
 bool write_graph(const orv::EventGraph& g, const std::string& path) {
   FILE* f = create_private(path);
-  if (f) std::fclose(f);
-  if (!f || orv::Write_EG_As_EGL(g, path, TOOL) != 1) {
+  bool ok = f != nullptr;
+  if (f) {
+    orv::Write_EG_As_EGL(g, f, TOOL);
+    ok = !std::ferror(f);
+    ok = std::fclose(f) == 0 && ok;
+  }
+  if (!ok) {
     std::fprintf(stderr, "%s: Error: could not open file %s for writing.\n", TOOL, path.c_str());
     return false;
   }
