@@ -2,8 +2,6 @@
 
 namespace orv {
 
-FILE* Out_File = stdout;
-
 void Write_Address(FILE* out, const pn::ADDRESS* a) {
   if (!a) {
     std::fputs("<no-address>", out);
@@ -21,7 +19,6 @@ void Write_Address(FILE* out, const pn::ADDRESS* a) {
   }
 }
 
-void Write_Address(const pn::ADDRESS* a) { Write_Address(Out_File, a); }
 
 void Write_Opt_String(FILE* out, const std::string& s, int mode) {
   if (s.empty()) return;
@@ -34,6 +31,5 @@ void Write_Opt_String(FILE* out, const std::string& s, int mode) {
   }
 }
 
-void Write_Opt_String(const std::string& s, int mode) { Write_Opt_String(Out_File, s, mode); }
 
 }  // namespace orv

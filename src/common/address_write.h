@@ -9,17 +9,11 @@
 
 namespace orv {
 
-// Where the PNL/EGL writers print; standard output unless a top-level writer
-// has a file open.
-extern FILE* Out_File;
-
 // The address chain in PNL notation (S2/IN1, P4, T1); "<no-address>" for null.
 void Write_Address(FILE* out, const pn::ADDRESS* a);
-void Write_Address(const pn::ADDRESS* a);
 
 // Nothing for an empty string; else the string wrapped by mode: 1 "(...)",
 // 2 "[...]", 3 "\"...\"", 4 " \"...\" ", anything else bare.
 void Write_Opt_String(FILE* out, const std::string& s, int mode);
-void Write_Opt_String(const std::string& s, int mode);
 
 }  // namespace orv

@@ -1,8 +1,9 @@
 // Writing an event graph as EGL text, or as the equivalent PNL net, with a
-// header naming the generating program and the date. Everything is printed
-// to Out_File (see pnl_writer.h for the stream and the tool name).
+// header naming the generating program and the date, to the stream the
+// caller gives or to a path (see pnl_writer.h).
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "common/event_graph.h"
@@ -15,8 +16,12 @@ int Write_EG_As_PNL(const EventGraph& graph, const std::string& path,
                     const std::string& toolname);
 int Write_EG_As_EGL(const EventGraph& graph, const std::string& path,
                     const std::string& toolname);
+// Both to an open stream, leaving flushing and closing, with their checks,
+// to the caller; 1.
+int Write_EG_As_PNL(const EventGraph& graph, FILE* out, const std::string& toolname);
+int Write_EG_As_EGL(const EventGraph& graph, FILE* out, const std::string& toolname);
 
 // "%1d " with the token count, then "%8.4f " per lag.
-void Write_Init_Mark_EG(const PLACE_DESC& place);
+void Write_Init_Mark_EG(FILE* out, const PLACE_DESC& place);
 
 }  // namespace orv

@@ -40,7 +40,7 @@ int Interval_Nb(double x, const SEQUENCE& s) {
   return base;
 }
 
-void Build_C_Values(SEQUENCE& s) {
+void Build_C_Values(const Context& ctx, SEQUENCE& s) {
   const int T = s.T, D = s.D;
   s.C.assign(static_cast<std::size_t>(std::max(D, T)) + 1, 0.0);
   s.C[T] = s.B[T];
@@ -48,22 +48,22 @@ void Build_C_Values(SEQUENCE& s) {
   for (int i = T + 1; i <= D; ++i) s.C[i] = s.C[i - 1] + s.Inc[(i - T - 1) % D];
   s.CS.assign(static_cast<std::size_t>(D) + 1, 0.0);
   for (int i = 1; i <= D; ++i) s.CS[i] = s.CS[i - 1] + s.Inc[(i - 1 + (T % D)) % D];
-  if (Debug) {
+  if (ctx.Debug) {
     std::printf("C=");
     for (double c : s.C) std::printf(" %f", c);
     std::printf("\n");
   }
 }
 
-void Prepare_Data(SEQUENCE& s, double X0) {
+void Prepare_Data(const Context& ctx, SEQUENCE& s, double X0) {
   s.Eps.resize(s.B.size(), false);
   for (std::size_t i = 0; i < s.B.size(); ++i)
     if (s.Eps[i]) s.B[i] = X0;
   s.Cycle_Length = 0.0;
   for (double d : s.Inc) s.Cycle_Length += d;
   s.Gamma = s.Cycle_Length / s.D;
-  Build_C_Values(s);
-  if (!Debug) return;
+  Build_C_Values(ctx, s);
+  if (!ctx.Debug) return;
   std::printf("Transient[%d] = ", s.T);
   for (std::size_t i = 0; i < s.B.size(); ++i) {
     if (s.Eps[i])
@@ -93,22 +93,9 @@ bool Is_Decreasing(const SEQUENCE& s) {
   return false;
 }
 
-double Log_Fact(std::int64_t p) {
-  // The running sum keeps the table equal to ln 2 + ... + ln p term by term.
-  static std::vector<double> table{0.0, 0.0};
-  constexpr std::int64_t kTable = 1 << 20;
-  if (p < 2) return 0.0;
-  if (p >= kTable) return std::lgamma(static_cast<double>(p) + 1.0);
-  while (static_cast<std::int64_t>(table.size()) <= p) {
-    double next = table.back() + std::log(static_cast<double>(table.size()));
-    table.push_back(next);
-  }
-  return table[static_cast<std::size_t>(p)];
-}
-
-double Poisson(double x, int p) {
+double Poisson(Context& ctx, double x, int p) {
   if (x == 0.0) return p == 0 ? 1.0 : 0.0;
-  double v = std::exp(p * std::log(std::fabs(x)) - x - Log_Fact(p));
+  double v = std::exp(p * std::log(std::fabs(x)) - x - ctx.Log_Fact(p));
   return (p % 2 == 1 && x < 0) ? -v : v;
 }
 
@@ -132,15 +119,15 @@ double Dif(double a, int b, double lambda, int k) {
   return sum;
 }
 
-int Range_Points(double first, double last, double step, std::int64_t& count) {
+int Range_Points(const Context& ctx, double first, double last, double step, std::int64_t& count) {
   if (!std::isfinite(first) || !std::isfinite(last) || last < first) {
-    std::fprintf(stderr, "%s: bad range\n", Tool_Name.c_str());
+    std::fprintf(stderr, "%s: bad range\n", ctx.Tool_Name.c_str());
     return 1;
   }
   // A zero step only counts points when the range has more than one.
   // An infinite step would put the second point at first + 0 * inf.
   if (!std::isfinite(step) || step < 0 || (step == 0 && last > first)) {
-    std::fprintf(stderr, "%s: bad step value\n", Tool_Name.c_str());
+    std::fprintf(stderr, "%s: bad step value\n", ctx.Tool_Name.c_str());
     return 1;
   }
   if (first == last) {
@@ -150,31 +137,31 @@ int Range_Points(double first, double last, double step, std::int64_t& count) {
   // Past 2^53 points the steps no longer move x: the range would never end.
   double n = std::floor((last - first) / step) + 1;
   if (!(n <= 9007199254740992.0)) {
-    std::fprintf(stderr, "%s: bad step value\n", Tool_Name.c_str());
+    std::fprintf(stderr, "%s: bad step value\n", ctx.Tool_Name.c_str());
     return 1;
   }
   count = static_cast<std::int64_t>(n);
   return 0;
 }
 
-void Print_Tail_Point(double x, double tail) {
+void Print_Tail_Point(const Context& ctx, double x, double tail) {
   double y = 1.0 - tail;
-  if (Queue) {
+  if (ctx.Queue) {
     y = tail;
-    if (Log) y = std::log(y);
+    if (ctx.Log) y = std::log(y);
   }
   std::printf("%10.6f %12.8f", x, y);
-  if (NewLine) std::printf("\n");
+  if (ctx.NewLine) std::printf("\n");
 }
 
-void Print_Point(double x, double F) {
+void Print_Point(const Context& ctx, double x, double F) {
   double y = F;
-  if (Queue) {
+  if (ctx.Queue) {
     y = 1.0 - F;
-    if (Log) y = std::log(y);
+    if (ctx.Log) y = std::log(y);
   }
   std::printf("%10.6f %12.8f", x, y);
-  if (NewLine) std::printf("\n");
+  if (ctx.NewLine) std::printf("\n");
 }
 
 }  // namespace orv::qn

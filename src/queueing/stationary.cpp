@@ -29,36 +29,32 @@ double h_prime(const std::vector<double>& H, int i, int T, int D) {
 
 namespace {
 
-template <class R> R log_fact(std::int64_t p);
-template <> double log_fact<double>(std::int64_t p) { return Log_Fact(p); }
-template <> long double log_fact<long double>(std::int64_t p) {
-  static std::vector<long double> table{0.0L, 0.0L};
-  constexpr std::int64_t kTable = 1 << 20;
-  if (p < 2) return 0.0L;
-  if (p >= kTable) return std::lgamma(static_cast<long double>(p) + 1.0L);
-  while (static_cast<std::int64_t>(table.size()) <= p)
-    table.push_back(table.back() + std::log(static_cast<long double>(table.size())));
-  return table[static_cast<std::size_t>(p)];
+// The table of ln p! in R, which the context keeps.
+template <class R> Log_Factorials<R>& log_fact(Context& ctx) {
+  if constexpr (std::is_same_v<R, double>)
+    return ctx.Log_Fact;
+  else
+    return ctx.Log_Fact_Long;
 }
 
-template <class R> R poisson(R x, int p) {
+template <class R> R poisson(Context& ctx, R x, int p) {
   if (x == 0) return p == 0 ? 1 : 0;
-  R v = std::exp(p * std::log(std::fabs(x)) - x - log_fact<R>(p));
+  R v = std::exp(p * std::log(std::fabs(x)) - x - log_fact<R>(ctx)(p));
   return (p % 2 == 1 && x < 0) ? -v : v;
 }
 
 // Term j of the series of K, h = n + a j: b + h enters as (b + h)^(h - 1).
-template <class R> R k_term(std::int64_t h, R b, R z, R lz) {
+template <class R> R k_term(Context& ctx, std::int64_t h, R b, R z, R lz) {
   const R bh = b + static_cast<R>(h);
   if (bh == 0) return h == 1 ? z : 0;
-  R t = std::exp(static_cast<R>(h) * lz - log_fact<R>(h) +
+  R t = std::exp(static_cast<R>(h) * lz - log_fact<R>(ctx)(h) +
                  static_cast<R>(h - 1) * std::log(std::fabs(bh)));
   if (bh < 0 && h % 2 == 0) t = -t;
   return t;
 }
 
 // cut: the size of term below which the rest of the series is dropped.
-template <class R> R k_series(int n, int a, R b, R z, R cut, bool warn) {
+template <class R> R k_series(Context& ctx, int n, int a, R b, R z, R cut, bool warn) {
   if (z <= 0) {
     if (warn) std::printf("Error: call to k with negative z (%f)\n", static_cast<double>(z));
     return 0;
@@ -73,7 +69,7 @@ template <class R> R k_series(int n, int a, R b, R z, R cut, bool warn) {
   bool converged = false;
   for (int j = 0; j < 10000; ++j) {
     const std::int64_t h = n + static_cast<std::int64_t>(a) * j;
-    const R t = k_term(h, b, z, lz);
+    const R t = k_term(ctx, h, b, z, lz);
     sum += t;
     // The tail bound holds for the size of the terms; a negative term says
     // nothing about the ones after it.
@@ -83,7 +79,7 @@ template <class R> R k_series(int n, int a, R b, R z, R cut, bool warn) {
       const R u = std::exp(a * ((a - 3) / nbaj + 0.5) + a * lz);
       // A term is also small when b + h is near 0 (b one rounding away from
       // -h): the terms after it are not, so the next one must be small too.
-      const bool next_small = std::fabs(k_term(h + a, b, z, lz)) <= at;
+      const bool next_small = std::fabs(k_term(ctx, h + a, b, z, lz)) <= at;
       if (at <= (1 - u) * 1e-8 && next_small) converged = true;
       if (at <= (1 - u) * cut && next_small) return b * sum;
     }
@@ -95,7 +91,8 @@ template <class R> R k_series(int n, int a, R b, R z, R cut, bool warn) {
 
 }  // namespace
 
-double K(int n, int a, double b, double z) { return k_series<double>(n, a, b, z, 1e-16, true); }
+double K(Context& ctx, int n, int a, double b, double z) {
+  return k_series<double>(ctx, n, a, b, z, 1e-16, true); }
 
 void Dump_Matrix(int n, const MATRIX& A, const std::vector<double>& X) {
   for (int i = 0; i < n; ++i) {
@@ -120,9 +117,9 @@ template <class R> R cycle_length(const SEQUENCE& s) {
 // The traces are those of the double pass; the long double pass that checks
 // it is silent.
 template <class R>
-int h_coefs(R lambda, const SEQUENCE& s, std::vector<R>& H, R cut) {
+int h_coefs(Context& ctx, R lambda, const SEQUENCE& s, std::vector<R>& H, R cut) {
   constexpr bool trace_on = std::is_same_v<R, double>;
-  const bool trace = trace_on && Debug;
+  const bool trace = trace_on && ctx.Debug;
   const int D = s.D;
   const R rho = lambda * (cycle_length<R>(s) / D);
   if (trace) std::printf("Rho = %8.6f\n", static_cast<double>(rho));
@@ -144,7 +141,7 @@ int h_coefs(R lambda, const SEQUENCE& s, std::vector<R>& H, R cut) {
     const R z = rho * std::exp(-rho);
     for (int i = 0; i < D; ++i)
       for (int j = 0; j < D; ++j)
-        M[i][j] = std::exp(-nu[j]) * k_series<R>((2 * D - i - j) % D, D, nu[j] / rho, z, cut, trace_on);
+        M[i][j] = std::exp(-nu[j]) * k_series<R>(ctx, (2 * D - i - j) % D, D, nu[j] / rho, z, cut, trace_on);
     if constexpr (trace_on) if (trace) {
       std::printf("Matrix B | Vector H:\n");
       Dump_Matrix(D, M, r);
@@ -219,8 +216,8 @@ int h_coefs(R lambda, const SEQUENCE& s, std::vector<R>& H, R cut) {
 }
 
 template <class R>
-int phi_coefs(R lambda, const SEQUENCE& s, const std::vector<R>& H, Table<R>& Phi, int V) {
-  const bool trace = std::is_same_v<R, double> && Debug;
+int phi_coefs(Context& ctx, R lambda, const SEQUENCE& s, const std::vector<R>& H, Table<R>& Phi, int V) {
+  const bool trace = std::is_same_v<R, double> && ctx.Debug;
   const int D = s.D;
   const R rhoD = lambda * cycle_length<R>(s);
   const int P = std::min(D - 1, V) + 1;
@@ -229,7 +226,7 @@ int phi_coefs(R lambda, const SEQUENCE& s, const std::vector<R>& H, Table<R>& Ph
     Phi.assign(static_cast<std::size_t>(P), std::vector<R>(static_cast<std::size_t>(V) + 1, 0));
     // e^(rho D) (-rho D)^k / k!, in logarithms so that E never overflows alone.
     std::vector<R> W(static_cast<std::size_t>(std::max(V - D, 0)), 0);
-    for (int k = 0; k < V - D; ++k) W[k] = poisson<R>(-rhoD, k);
+    for (int k = 0; k < V - D; ++k) W[k] = poisson<R>(ctx, -rhoD, k);
     std::vector<R> Hp(static_cast<std::size_t>(D)), Cp(static_cast<std::size_t>(D));
     for (int p = 0; p < P; ++p) {
       for (int j = 0; j < D; ++j) Hp[j] = H[(p + j) % D];
@@ -247,13 +244,13 @@ int phi_coefs(R lambda, const SEQUENCE& s, const std::vector<R>& H, Table<R>& Ph
       row[0] = Hp[0];
       for (int l = 1; l <= std::min(D, V); ++l) {
         R sum = 0;
-        for (int m = 0; m < l; ++m) sum += poisson<R>(lambda * Cp[D - l + m] - rhoD, m) * Hp[D - l + m];
+        for (int m = 0; m < l; ++m) sum += poisson<R>(ctx, lambda * Cp[D - l + m] - rhoD, m) * Hp[D - l + m];
         row[l] = sum;
       }
       for (int l = D + 1; l <= V; ++l) {
         R sum = 0;
         for (int k = 0; k <= l - D - 1; ++k) sum += W[k] * row[l - D - k];
-        for (int c = 0; c < D; ++c) sum += poisson<R>(lambda * Cp[c] - rhoD, l - D + c) * Hp[c];
+        for (int c = 0; c < D; ++c) sum += poisson<R>(ctx, lambda * Cp[c] - rhoD, l - D + c) * Hp[c];
         row[l] = sum;
       }
       if (trace) {
@@ -270,16 +267,16 @@ int phi_coefs(R lambda, const SEQUENCE& s, const std::vector<R>& H, Table<R>& Ph
 
 }  // namespace
 
-int Compute_H_Coefs(double lambda, const SEQUENCE& s, std::vector<double>& H) {
-  return h_coefs<double>(lambda, s, H, 1e-16);
+int Compute_H_Coefs(Context& ctx, double lambda, const SEQUENCE& s, std::vector<double>& H) {
+  return h_coefs<double>(ctx, lambda, s, H, 1e-16);
 }
 
-int Compute_Phi_Coefs(double lambda, const SEQUENCE& s, const std::vector<double>& H, MATRIX& Phi,
-                      int V) {
-  return phi_coefs<double>(lambda, s, H, Phi, V);
+int Compute_Phi_Coefs(Context& ctx, double lambda, const SEQUENCE& s, const std::vector<double>& H,
+                      MATRIX& Phi, int V) {
+  return phi_coefs<double>(ctx, lambda, s, H, Phi, V);
 }
 
-void Compute_Tau_Coefs(double lambda, const SEQUENCE& s, const MATRIX& Phi, std::vector<double>& Tau) {
+void Compute_Tau_Coefs(Context& ctx, double lambda, const SEQUENCE& s, const MATRIX& Phi, std::vector<double>& Tau) {
   const int T = s.T;
   const std::vector<double>& b = s.B;
   Tau.assign(static_cast<std::size_t>(T) + 1, 0.0);
@@ -290,12 +287,12 @@ void Compute_Tau_Coefs(double lambda, const SEQUENCE& s, const MATRIX& Phi, std:
   for (int i = T - 1; i >= 0; --i) {
     const double dT = lambda * (b[T] - b[i]);
     double h = 0.0;
-    for (int k = i; k <= T - 1; ++k) h += Poisson(dT, k - i) * Phi[0][T - k];
+    for (int k = i; k <= T - 1; ++k) h += Poisson(ctx, dT, k - i) * Phi[0][T - k];
     double v = h;
-    for (int j = i + 1; j <= T - 1; ++j) v -= Poisson(lambda * (b[j] - b[i]), j - i) * Tau[j];
+    for (int j = i + 1; j <= T - 1; ++j) v -= Poisson(ctx, lambda * (b[j] - b[i]), j - i) * Tau[j];
     Tau[i] = v;
   }
-  if (Debug) {
+  if (ctx.Debug) {
     std::printf("Tau=[%d]%8.6f", 0, Tau[0]);
     for (int i = 1; i <= T; ++i) std::printf("[%d]%8.6f", i, Tau[i]);
     std::printf("\n");
@@ -305,7 +302,7 @@ void Compute_Tau_Coefs(double lambda, const SEQUENCE& s, const MATRIX& Phi, std:
 namespace {
 
 template <class R>
-void u_coefs(Table<R>& U, R lambda, int T, const std::vector<double>& B, const Table<R>& Phi) {
+void u_coefs(Context& ctx, Table<R>& U, R lambda, int T, const std::vector<double>& B, const Table<R>& Phi) {
   U.assign(static_cast<std::size_t>(T) + 1, {});
   for (int r = 0; r <= T; ++r) U[r].assign(static_cast<std::size_t>(r) + 1, 0);
   for (int c = 0; c <= T; ++c) U[T][T - c] = Phi[0][c];
@@ -314,14 +311,14 @@ void u_coefs(Table<R>& U, R lambda, int T, const std::vector<double>& B, const T
     for (int c = 0; c <= r; ++c) {
       R sum = 0;
       for (int k = 0; k <= r - c; ++k) {
-        const R w = poisson<R>(d, k);
+        const R w = poisson<R>(ctx, d, k);
         if (w == 0 && k > d) break;
         sum += U[r + 1][c + k] * w;
       }
       U[r][c] = sum;
     }
   }
-  if (std::is_same_v<R, double> && Debug) {
+  if (std::is_same_v<R, double> && ctx.Debug) {
     for (int r = T; r >= 0; --r) {
       for (int c = 0; c <= r; ++c) std::printf("[%d,%d]=%8.6f ", r, c, static_cast<double>(U[r][c]));
       std::printf("\n");
@@ -331,7 +328,7 @@ void u_coefs(Table<R>& U, R lambda, int T, const std::vector<double>& B, const T
 
 // F at x, from U below B_T and from the Phi rows beyond.
 template <class R>
-R stat_point(double x, int m, double v, R lambda, const SEQUENCE& s, const Table<R>& Phi,
+R stat_point(Context& ctx, double x, int m, double v, R lambda, const SEQUENCE& s, const Table<R>& Phi,
              const Table<R>& U) {
   const int T = s.T, D = s.D;
   const R d = lambda * static_cast<R>(v - x);
@@ -340,7 +337,7 @@ R stat_point(double x, int m, double v, R lambda, const SEQUENCE& s, const Table
   if (m < T) {
     const std::vector<R>& row = U[m + 1];
     for (int j = 0; j <= m; ++j) {
-      const R p = poisson<R>(d, j);
+      const R p = poisson<R>(ctx, d, j);
       if (p == 0 && j > d) break;
       F += row[j] * p;
     }
@@ -352,7 +349,7 @@ R stat_point(double x, int m, double v, R lambda, const SEQUENCE& s, const Table
   // Rounding could move a point just past the table; it then uses its end.
   const int top = std::min(m + 1, V);
   for (int j = 0; j <= m && j <= top; ++j) {
-    const R q = poisson<R>(d, j);
+    const R q = poisson<R>(ctx, d, j);
     if (q == 0 && j > d) break;
     F += row[top - j] * q;
   }
@@ -455,8 +452,9 @@ bool tail_walk(double x, double lambda, const SEQUENCE& s, double kCut, double& 
 
 }  // namespace
 
-void Compute_U_Coefs(MATRIX& U, double lambda, int T, const std::vector<double>& B, const MATRIX& Phi) {
-  u_coefs<double>(U, lambda, T, B, Phi);
+void Compute_U_Coefs(Context& ctx, MATRIX& U, double lambda, int T, const std::vector<double>& B,
+                     const MATRIX& Phi) {
+  u_coefs<double>(ctx, U, lambda, T, B, Phi);
 }
 
 int Stat_Range_Size(double first, double last, double step, const SEQUENCE& s) {
@@ -479,14 +477,14 @@ bool Stat_Tables_Fit(const SEQUENCE& s, int V, bool with_U) {
   return true;
 }
 
-int Print_Stat_Range(double first, double last, double step, double lambda, const SEQUENCE& s,
-                     const MATRIX& Phi) {
-  if (Debug) {
+int Print_Stat_Range(Context& ctx, double first, double last, double step, double lambda,
+                     const SEQUENCE& s, const MATRIX& Phi) {
+  if (ctx.Debug) {
     std::printf("Stationary Waiting time distribution for the M/Known/1");
     std::printf(" on range [%f,%f]\n", first, last);
   }
   std::int64_t count = 0;
-  if (Range_Points(first, last, step, count) != 0) return 1;
+  if (Range_Points(ctx, first, last, step, count) != 0) return 1;
   const int T = s.T;
   const int V = static_cast<int>(Phi[0].size()) - 1;
   try {
@@ -494,7 +492,7 @@ int Print_Stat_Range(double first, double last, double step, double lambda, cons
     const bool with_U = first < s.B[T];
     if (with_U) {
       if (!Stat_Tables_Fit(s, 0, true)) return -1;
-      Compute_U_Coefs(U, lambda, T, s.B, Phi);
+      Compute_U_Coefs(ctx, U, lambda, T, s.B, Phi);
     }
     // The Phi recurrence multiplies every error by a factor that grows
     // geometrically with the distance from the origin, until the tail is
@@ -505,30 +503,30 @@ int Print_Stat_Range(double first, double last, double step, double lambda, cons
     const L lam = lambda;
     std::vector<L> HL;
     Table<L> PhiL, UL;
-    bool checked = h_coefs<L>(lam, s, HL, 1e-20L) == 0 && phi_coefs<L>(lam, s, HL, PhiL, V) == 0;
-    if (checked && with_U) u_coefs<L>(UL, lam, T, s.B, PhiL);
+    bool checked = h_coefs<L>(ctx, lam, s, HL, 1e-20L) == 0 && phi_coefs<L>(ctx, lam, s, HL, PhiL, V) == 0;
+    if (checked && with_U) u_coefs<L>(ctx, UL, lam, T, s.B, PhiL);
     bool warned = false, walk = false;
     for (std::int64_t i = 0; i < count; ++i) {
       const double x = first + static_cast<double>(i) * step;
       const int m = Interval_Nb(x, s);
       const double v = Upper_Value(m, s);
-      if (Debug) std::printf("%10.6f |", v);
-      const double Fd = stat_point<double>(x, m, v, lambda, s, Phi, U);
+      if (ctx.Debug) std::printf("%10.6f |", v);
+      const double Fd = stat_point<double>(ctx, x, m, v, lambda, s, Phi, U);
       if (!walk) {
         double F = Fd;
         bool sound = F >= -1e-9 && F <= 1 + 1e-9;
         if (checked) {
-          const L FL = stat_point<L>(x, m, v, lam, s, PhiL, UL);
+          const L FL = stat_point<L>(ctx, x, m, v, lam, s, PhiL, UL);
           F = static_cast<double>(FL);
           // 16 times the estimated error, against a tenth of the last printed
           // digit of F, 1 - F or ln(1 - F).
           const L err = std::fabs(FL - static_cast<L>(Fd)) / 128 + 1e-17L;
-          const L room = (Queue && Log) ? 1e-9L * (1 - FL) : 1e-9L;
+          const L room = (ctx.Queue && ctx.Log) ? 1e-9L * (1 - FL) : 1e-9L;
           sound = FL >= -1e-9L && FL <= 1 + 1e-9L && err <= room;
         }
         // Points further out are further gone: the walk takes over.
         if (sound || x < s.B[0]) {
-          Print_Point(x, F);
+          Print_Point(ctx, x, F);
           continue;
         }
         walk = true;
@@ -536,15 +534,15 @@ int Print_Stat_Range(double first, double last, double step, double lambda, cons
       double tail = 0.0, missed = 0.0;
       bool settled = tail_walk(x, lambda, s, 1e-40, tail, missed);
       // A tail so small that the cut weights could matter: again, finer.
-      if (settled && tail > 0 && !(missed <= 1e-10 * tail) && Queue && Log)
+      if (settled && tail > 0 && !(missed <= 1e-10 * tail) && ctx.Queue && ctx.Log)
         settled = tail_walk(x, lambda, s, std::max(1e-300, 1e-52 * tail), tail, missed);
       // A tail so small that the cut weights could move its logarithm.
-      if (!warned && (!settled || (Queue && Log && !(missed <= 1e-10 * tail)))) {
+      if (!warned && (!settled || (ctx.Queue && ctx.Log && !(missed <= 1e-10 * tail)))) {
         std::fprintf(stderr, "%s: warning: inaccurate stationary values from x = %f on.\n",
-                     Tool_Name.c_str(), x);
+                     ctx.Tool_Name.c_str(), x);
         warned = true;
       }
-      Print_Tail_Point(x, tail);
+      Print_Tail_Point(ctx, x, tail);
     }
   } catch (const std::bad_alloc&) {
     return -1;
@@ -552,13 +550,13 @@ int Print_Stat_Range(double first, double last, double step, double lambda, cons
   return 0;
 }
 
-int Compute_Stat_Moment(double lambda, const SEQUENCE& s, const std::vector<double>& Tau,
+int Compute_Stat_Moment(Context& ctx, double lambda, const SEQUENCE& s, const std::vector<double>& Tau,
                         const std::vector<double>& H, int k, double& result) {
   const int T = s.T, D = s.D;
   const double rho = lambda * s.Gamma;
   const double sigma = 1 - rho;
   const std::vector<double>& c = s.C;
-  if (Debug) {
+  if (ctx.Debug) {
     std::printf("Moment of order %d of the stationary waiting time ", k);
     std::printf("in the M/Known/1\n");
   }
@@ -573,7 +571,7 @@ int Compute_Stat_Moment(double lambda, const SEQUENCE& s, const std::vector<doub
     double S = 0.0;
     for (int i = 0; i < T; ++i) {
       S += Tau[i] - h_prime(H, i, T, D);
-      if (Debug) std::printf("%12.6f<", S);
+      if (ctx.Debug) std::printf("%12.6f<", S);
     }
     result = (S - A - Bs) / lambda;
     double S2 = 0.0;
@@ -582,8 +580,8 @@ int Compute_Stat_Moment(double lambda, const SEQUENCE& s, const std::vector<doub
     const double dif = check + (A + Bs) / lambda;
     // The series of K are cut at 1e-8: only a difference above that noise
     // says something is wrong.
-    if (std::fabs(dif) > 1e-6 || (dif != 0 && Debug))
-      std::printf("%s: warning! dubious computation (dif=%e)\n", Tool_Name.c_str(), dif);
+    if (std::fabs(dif) > 1e-6 || (dif != 0 && ctx.Debug))
+      std::printf("%s: warning! dubious computation (dif=%e)\n", ctx.Tool_Name.c_str(), dif);
     return 0;
   }
   if (k == 2) {

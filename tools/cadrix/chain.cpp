@@ -30,13 +30,6 @@ const char* const TOOL = "cadrix";
 
 const std::string& value(int r) { return orv::Resource_Value[static_cast<size_t>(r)]; }
 
-// The run's files; see Make_Work_Files.
-struct Work_Files {
-  std::string Dir;  // the folder of the run's own, empty when none was needed
-  std::string Egl, Egl2, Mat, Res, Dat;
-  bool Res_Named = false;  // TMP_RES_FILE set by the user
-} Work;
-
 // A file of the chain is made afresh: an older one, or a link planted under
 // the name, is removed rather than written through or read back.
 bool clear(const std::string& path) {
@@ -60,8 +53,13 @@ void drop(const std::string& path, int Keep) {
 
 bool write_graph(const orv::EventGraph& g, const std::string& path) {
   FILE* f = create_private(path);
-  if (f) std::fclose(f);
-  if (!f || orv::Write_EG_As_EGL(g, path, TOOL) != 1) {
+  bool ok = f != nullptr;
+  if (f) {
+    orv::Write_EG_As_EGL(g, f, TOOL);
+    ok = !std::ferror(f);
+    ok = std::fclose(f) == 0 && ok;
+  }
+  if (!ok) {
     std::fprintf(stderr, "%s: Error: could not open file %s for writing.\n", TOOL, path.c_str());
     return false;
   }
@@ -85,16 +83,16 @@ bool Seek(FILE* f, int c) {
   return false;
 }
 
-bool truncated(const char* what) {
-  std::fprintf(stderr, "%s: Error: no %s in %s. Abort.\n", TOOL, what, Work.Res.c_str());
+bool truncated(const std::string& res, const char* what) {
+  std::fprintf(stderr, "%s: Error: no %s in %s. Abort.\n", TOOL, what, res.c_str());
   return false;
 }
 
 // Words 1..last of a row; word `keep` into *out.
-bool read_row(FILE* f, int last, int keep, double* out) {
+bool read_row(FILE* f, const std::string& res, int last, int keep, double* out) {
   char word[128];
   for (int w = 1; w <= last; ++w) {
-    if (std::fscanf(f, "%127s", word) != 1) return truncated("complete row");
+    if (std::fscanf(f, "%127s", word) != 1) return truncated(res, "complete row");
     if (w != keep) continue;
     double v;
     if (!orv::read_real(word, v)) {
@@ -112,39 +110,40 @@ int Initialize_Resources(int Checking, bool Debug) {
   return orv::Initialize_Resources(orv::The_Resources, TOOL, Checking, Debug);
 }
 
-bool Make_Work_Files(int Keep, const std::string& Graph_File, const std::string& Out_File) {
+bool Make_Work_Files(Work_Paths& work, int Keep, const std::string& Graph_File,
+                     const std::string& Out_File) {
   struct Named {
     int Resource;
     const char* Variable;
     const char* Base;
     std::string* Path;
   };
-  const Named files[] = {{TMP_EGL_FILE, "TMP_EGL_FILE", "cadrix.egl", &Work.Egl},
-                         {TMP_EGL_FILE2, "TMP_EGL_FILE2", "cadrix2.egl", &Work.Egl2},
-                         {TMP_MAT_FILE, "TMP_MAT_FILE", "cadrix.mat", &Work.Mat},
-                         {TMP_RES_FILE, "TMP_RES_FILE", "cadrix.res", &Work.Res},
-                         {TMP_QUORREL_FILE, "TMP_QUORREL_FILE", "cadrix.dat", &Work.Dat}};
+  const Named files[] = {{TMP_EGL_FILE, "TMP_EGL_FILE", "cadrix.egl", &work.Egl},
+                         {TMP_EGL_FILE2, "TMP_EGL_FILE2", "cadrix2.egl", &work.Egl2},
+                         {TMP_MAT_FILE, "TMP_MAT_FILE", "cadrix.mat", &work.Mat},
+                         {TMP_RES_FILE, "TMP_RES_FILE", "cadrix.res", &work.Res},
+                         {TMP_QUORREL_FILE, "TMP_QUORREL_FILE", "cadrix.dat", &work.Dat}};
   bool all_named = true;
   for (const Named& f : files) all_named = all_named && std::getenv(f.Variable) != nullptr;
   if (!all_named) {
     const char* tmp_env = std::getenv("TMP_DIR");
     const std::string tmp_dir = tmp_env ? tmp_env : value(TMP_DIR);
-    Work.Dir = orv::Make_Private_Dir(tmp_dir, TOOL);
-    if (Work.Dir.empty()) {
+    work.Dir = orv::Make_Private_Dir(tmp_dir, TOOL);
+    if (work.Dir.empty()) {
       std::fprintf(stderr, "%s: Error: cannot create a work folder in %s (%s). No analysis.\n", TOOL,
                    tmp_dir.c_str(), std::strerror(errno));
       return false;
     }
     // A folder kept is kept whatever ends the run.
-    if (Keep) orv::Forget_On_Signal(Work.Dir);
+    if (Keep) orv::Forget_On_Signal(work.Dir);
   }
   // A named file is taken as the user wrote it, from the working folder: a
   // search along PATH means nothing for a file to be made.
   for (const Named& f : files) {
     const char* named = std::getenv(f.Variable);
-    *f.Path = named ? named : orv::Join_Path(Work.Dir, f.Base);
+    *f.Path = named ? named : orv::Join_Path(work.Dir, f.Base);
   }
-  Work.Res_Named = std::getenv("TMP_RES_FILE") != nullptr;
+  work.Res_Named = std::getenv("TMP_RES_FILE") != nullptr;
   // A file named for the work is removed at the end, so it must be new: not
   // the graph, the results, a program of the chain, another work file, nor
   // anything already there. The transient analysis, kept, is the exception
@@ -158,7 +157,7 @@ bool Make_Work_Files(int Keep, const std::string& Graph_File, const std::string&
     if (std::getenv(f.Variable) == nullptr) continue;
     const std::string& path = *f.Path;
     const int hit = orv::Check_Work_Name(path, uses);
-    const bool kept = f.Path == &Work.Res;
+    const bool kept = f.Path == &work.Res;
     if (hit == 0) {
       std::fprintf(stderr, "%s: Error: the work file %s is the graph file %s. No analysis.\n", TOOL,
                    path.c_str(), Graph_File.c_str());
@@ -191,20 +190,20 @@ bool Make_Work_Files(int Keep, const std::string& Graph_File, const std::string&
   return ok;
 }
 
-void End_Work_Files(int Keep) {
+void End_Work_Files(const Work_Paths& work, int Keep) {
   if (Keep) {
-    if (!Work.Dir.empty() && rmdir(Work.Dir.c_str()) != 0)
-      std::fprintf(stderr, "%s: work files kept in %s\n", TOOL, Work.Dir.c_str());
+    if (!work.Dir.empty() && rmdir(work.Dir.c_str()) != 0)
+      std::fprintf(stderr, "%s: work files kept in %s\n", TOOL, work.Dir.c_str());
     return;
   }
   // A run that stopped early leaves no file of a later step behind either.
-  for (const std::string* f : {&Work.Egl, &Work.Egl2, &Work.Mat, &Work.Dat}) {
+  for (const std::string* f : {&work.Egl, &work.Egl2, &work.Mat, &work.Dat}) {
     if (f->empty()) continue;
     unlink(f->c_str());
     orv::Forget_On_Signal(*f);
   }
-  if (!Work.Res_Named && !Work.Res.empty()) unlink(Work.Res.c_str());
-  if (!Work.Dir.empty()) rmdir(Work.Dir.c_str());
+  if (!work.Res_Named && !work.Res.empty()) unlink(work.Res.c_str());
+  if (!work.Dir.empty()) rmdir(work.Dir.c_str());
 }
 
 namespace {
@@ -294,9 +293,9 @@ void Unscale_Epochs(Epochs& e, long Scale) {
   for (double& i : e.Inc) i /= f;
 }
 
-orv::EventGraphPtr Flatten_Network(const orv::EventGraph& Reseau, int Keep) {
-  const std::string& in = Work.Egl;
-  const std::string& out = Work.Egl2;
+orv::EventGraphPtr Flatten_Network(const Work_Paths& work, const orv::EventGraph& Reseau, int Keep) {
+  const std::string& in = work.Egl;
+  const std::string& out = work.Egl2;
   orv::EventGraphPtr g;
   if (write_graph(Reseau, in) && clear(out) &&
       run_step(DUNVESK, {"-f", in, "-flatten", "-split", "-o", out})) {
@@ -312,9 +311,9 @@ orv::EventGraphPtr Flatten_Network(const orv::EventGraph& Reseau, int Keep) {
   return g;
 }
 
-bool Compute_Matrix(const orv::EventGraph& Reseau, int Input_Nb, int Keep) {
-  const std::string& egl = Work.Egl;
-  const std::string& mat = Work.Mat;
+bool Compute_Matrix(const Work_Paths& work, const orv::EventGraph& Reseau, int Input_Nb, int Keep) {
+  const std::string& egl = work.Egl;
+  const std::string& mat = work.Mat;
   bool ok = write_graph(Reseau, egl) && clear(mat) &&
             run_step(DORMUND, {"-f", egl, "-o", mat, "-int", "-brisvel", "-flag_trans",
                                std::to_string(Input_Nb)});
@@ -322,17 +321,17 @@ bool Compute_Matrix(const orv::EventGraph& Reseau, int Input_Nb, int Keep) {
   return ok;
 }
 
-bool Compute_Transients(int Keep) {
-  const std::string& mat = Work.Mat;
-  const std::string& res = Work.Res;
+bool Compute_Transients(const Work_Paths& work, int Keep) {
+  const std::string& mat = work.Mat;
+  const std::string& res = work.Res;
   // An earlier run's results must never be read in place of this one's.
   bool ok = clear(res) && run_step(UMBRISK, {"-f", mat, "-o", res, "-transient"});
   drop(mat, Keep);
   return ok;
 }
 
-bool Extract_Parameters(int Size, int Trans_Nb, Epochs& e) {
-  const std::string& res = Work.Res;
+bool Extract_Parameters(const Work_Paths& work, int Size, int Trans_Nb, Epochs& e) {
+  const std::string& res = work.Res;
   FILE* f = std::fopen(res.c_str(), "r");
   if (!f) {
     std::fprintf(stderr, "%s: Error: could not open file %s for reading. Abort.\n", TOOL,
@@ -348,9 +347,9 @@ bool Extract_Parameters(int Size, int Trans_Nb, Epochs& e) {
   // critical sub-graph), the transient length the next "l".
   int D = 0, T = 0;
   if (!Seek(f, 'C') || !Seek(f, 'C') || std::fscanf(f, "yclicity: cyc = %d", &D) != 1 || D < 1)
-    return truncated("cyclicity");
+    return truncated(res, "cyclicity");
   if (!Seek(f, 'l') || std::fscanf(f, "ength of transient period:  %d", &T) != 1 || T < 1)
-    return truncated("transient length");
+    return truncated(res, "transient length");
 
   std::rewind(f);
   // Rows are kept as they are read: the counts above are only the file's
@@ -359,14 +358,14 @@ bool Extract_Parameters(int Size, int Trans_Nb, Epochs& e) {
   const long long rows = static_cast<long long>(T) + D;
   for (long long k = 0; k < rows; ++k) {
     int row = -1;
-    if (!Seek(f, 'T') || std::fscanf(f, " = %d:", &row) != 1) return truncated("trajectory row");
+    if (!Seek(f, 'T') || std::fscanf(f, " = %d:", &row) != 1) return truncated(res, "trajectory row");
     if (k < T && row != k) {
       std::fprintf(stderr, "%s: Error: index mismatch (%lld<>%d).\n", TOOL, k, row);
       return false;
     }
     const int last = k < T ? Size : Trans_Nb;
     double v = 0.0;
-    if (!read_row(f, last, Trans_Nb, &v)) return false;
+    if (!read_row(f, res, last, Trans_Nb, &v)) return false;
     raw.push_back(v);
   }
 
@@ -382,8 +381,8 @@ bool Extract_Parameters(int Size, int Trans_Nb, Epochs& e) {
   return true;
 }
 
-bool Dump_Data_File(double Lambda, const Epochs& e, int N_Max) {
-  const std::string& path = Work.Dat;
+bool Dump_Data_File(const Work_Paths& work, double Lambda, const Epochs& e, int N_Max) {
+  const std::string& path = work.Dat;
   FILE* f = create_private(path);
   if (!f) {
     std::fprintf(stderr, "%s: Error: could not open file %s for writing.\n", TOOL, path.c_str());
@@ -405,10 +404,10 @@ bool Dump_Data_File(double Lambda, const Epochs& e, int N_Max) {
   return true;
 }
 
-bool Compute_Distribution(const Distribution& d, int Keep) {
+bool Compute_Distribution(const Work_Paths& work, const Distribution& d, int Keep) {
   // quorrel reads these back: "%f" unless that loses digits.
   auto real = [](double x) { return orv::Exact_Real(0, 6, x); };
-  const std::string& data = Work.Dat;
+  const std::string& data = work.Dat;
   std::vector<std::string> args = {"-f", data, "-lambda", real(d.Lambda)};
   if (d.Value) {
     args.insert(args.end(), {"-xval", real(d.x_Val)});

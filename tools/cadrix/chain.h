@@ -15,7 +15,14 @@ namespace cadrix {
 // Resolves the resources; 1 when every tool is there.
 int Initialize_Resources(int Checking, bool Debug);
 
-// Names the run's files: those whose resource variable is set keep that
+// The run's files; see Make_Work_Files.
+struct Work_Paths {
+  std::string Dir;  // the folder of the run's own, empty when none was needed
+  std::string Egl, Egl2, Mat, Res, Dat;
+  bool Res_Named = false;  // TMP_RES_FILE set by the user
+};
+
+// Names the run's files in work: those whose resource variable is set keep that
 // name, the others go into a folder of this run's own under TMP_DIR, so
 // that runs side by side never share a file; with Keep that folder stays
 // also when a signal ends the run. A named file is taken from the working
@@ -23,11 +30,12 @@ int Initialize_Resources(int Checking, bool Debug);
 // standard input), Out_File, a program of the chain or another work file is
 // refused, and so is one already there (but for the transient analysis,
 // which is kept). False after a message.
-bool Make_Work_Files(int Keep, const std::string& Graph_File, const std::string& Out_File);
+bool Make_Work_Files(Work_Paths& work, int Keep, const std::string& Graph_File,
+                     const std::string& Out_File);
 // Removes what the run made, unless Keep: then, when the folder of its own
 // holds files, says where. Files named by their variables are handled as
 // each step says (the transient analysis stays).
-void End_Work_Files(int Keep);
+void End_Work_Files(const Work_Paths& work, int Keep);
 
 // The number of time units in one unit of the graph's time that makes
 // every constant delay and lag a whole number (1 when they already are,
@@ -40,10 +48,10 @@ void Scale_Graph(orv::EventGraph& Reseau, long Scale);
 
 // The graph rewritten by the flattener with one token a place, read back
 // and analysed; null after a message.
-orv::EventGraphPtr Flatten_Network(const orv::EventGraph& Reseau, int Keep);
+orv::EventGraphPtr Flatten_Network(const Work_Paths& work, const orv::EventGraph& Reseau, int Keep);
 
-bool Compute_Matrix(const orv::EventGraph& Reseau, int Input_Nb, int Keep);
-bool Compute_Transients(int Keep);
+bool Compute_Matrix(const Work_Paths& work, const orv::EventGraph& Reseau, int Input_Nb, int Keep);
+bool Compute_Transients(const Work_Paths& work, int Keep);
 
 // The epochs of transition Trans_Nb (from 1) read from the transient
 // analysis: B[0..T] relative to the first, then D increments.
@@ -53,11 +61,11 @@ struct Epochs {
   std::vector<double> B;
   std::vector<double> Inc;
 };
-bool Extract_Parameters(int Size, int Trans_Nb, Epochs& e);
+bool Extract_Parameters(const Work_Paths& work, int Size, int Trans_Nb, Epochs& e);
 // Back to the graph's own time unit.
 void Unscale_Epochs(Epochs& e, long Scale);
 
-bool Dump_Data_File(double Lambda, const Epochs& e, int N_Max);
+bool Dump_Data_File(const Work_Paths& work, double Lambda, const Epochs& e, int N_Max);
 
 struct Distribution {
   double Lambda = 0;
@@ -67,6 +75,6 @@ struct Distribution {
   int Order = 1;
   bool Log = false, Queue = false;
 };
-bool Compute_Distribution(const Distribution& d, int Keep);
+bool Compute_Distribution(const Work_Paths& work, const Distribution& d, int Keep);
 
 }  // namespace cadrix

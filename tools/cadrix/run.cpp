@@ -38,8 +38,8 @@ int Run(Options o, orv::Output_Guard& out, Work_Files& work) {
     return -4;
   }
 
-  if (!Make_Work_Files(o.keep, o.file, o.out_file)) {
-    End_Work_Files(0);
+  if (!Make_Work_Files(work.paths, o.keep, o.file, o.out_file)) {
+    End_Work_Files(work.paths, 0);
     return -2;
   }
   work.made = true;
@@ -76,7 +76,7 @@ int Run(Options o, orv::Output_Guard& out, Work_Files& work) {
     // Flattening adds transitions after the graph's own; a number beyond the
     // graph as written names none of them and starts from the lags, as 0 does.
     if (input_nb > graph->Size) input_nb = 0;
-    orv::EventGraphPtr flat = Flatten_Network(*graph, o.keep);
+    orv::EventGraphPtr flat = Flatten_Network(work.paths, *graph, o.keep);
     if (!flat) {
       std::fprintf(stderr, "%s: Error: flattening failed. Abort.\n", kProg);
       return -1;
@@ -85,17 +85,17 @@ int Run(Options o, orv::Output_Guard& out, Work_Files& work) {
   }
 
   Epochs epochs;
-  if (!Compute_Matrix(*graph, input_nb, o.keep) || !Compute_Transients(o.keep) ||
-      !Extract_Parameters(graph->Size, o.trans_nb, epochs))
+  if (!Compute_Matrix(work.paths, *graph, input_nb, o.keep) || !Compute_Transients(work.paths, o.keep) ||
+      !Extract_Parameters(work.paths, graph->Size, o.trans_nb, epochs))
     return -2;
   Unscale_Epochs(epochs, scale);
 
   if (o.d.Value) o.d.x_Start = o.d.x_Stop = o.d.x_Val;
   if (o.stationary) o.event_nb = -1;
-  if (!Dump_Data_File(o.d.Lambda, epochs, o.event_nb)) return -2;
+  if (!Dump_Data_File(work.paths, o.d.Lambda, epochs, o.event_nb)) return -2;
 
   if (!o.out_file.empty() && !out.redirect_stdout(o.out_file)) return -2;
-  if (!Compute_Distribution(o.d, o.keep)) return -2;
+  if (!Compute_Distribution(work.paths, o.d, o.keep)) return -2;
   return 0;
 }
 

@@ -23,13 +23,14 @@ struct Options {
 // after the output's finish, as the results are committed before the work
 // files are removed.
 struct Work_Files {
+  Work_Paths paths;
   bool made = false;
   int keep = 0;
   Work_Files() = default;
   Work_Files(const Work_Files&) = delete;
   Work_Files& operator=(const Work_Files&) = delete;
   ~Work_Files() {
-    if (made) End_Work_Files(keep);
+    if (made) End_Work_Files(paths, keep);
   }
 };
 

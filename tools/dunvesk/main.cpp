@@ -103,8 +103,9 @@ int main(int argc, char** argv) {
     out.report_open_failure(out_file);
     return out.finish(-2);
   }
-  if (orv::Write_EG_As_EGL(*graph, "", PROG) < 0) {
-    // The writer's own flush met the error: report its cause here, as the
+  orv::Write_EG_As_EGL(*graph, stdout, PROG);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    // This flush met the error: report its cause here, as the
     // guard would, since the guard's later flush no longer sees it.
     const int err = errno;
     std::clearerr(stdout);

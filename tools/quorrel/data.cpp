@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* prog() { return orv::qn::Tool_Name.c_str(); }
+const char* prog() { return "quorrel"; }
 
 // A word longer than Max_Word_Bytes throws Word_Too_Long (Read_Data reports
 // it).

@@ -6,10 +6,7 @@
 
 #include "common/args.h"
 #include "common/output_guard.h"
-#include "queueing/queue.h"
 #include "waiting.h"
-
-namespace qn = orv::qn;
 
 namespace {
 
@@ -52,15 +49,15 @@ int main(int argc, char** argv) {
     } else if (args.is("-xval")) {
       o.has_xval = args.take_real(o.xval);
     } else if (args.is("-queue")) {
-      qn::Queue = true;
+      o.queue = true;
     } else if (args.is("-log")) {
-      qn::Log = true;
+      o.log = true;
     } else if (args.is("-nonewline")) {
-      qn::NewLine = false;
+      o.newline = false;
     } else if (args.is("-moment")) {
       o.moment = args.take_int(o.order);
     } else if (args.is("-debug")) {
-      qn::Debug = true;
+      o.debug = true;
     } else {
       args.standard(standard);
     }

@@ -28,15 +28,16 @@ bool all_finite(const std::vector<double>& v) {
   return true;
 }
 
-int transient(orv::Output_Guard& out, const Options& o, qn::SEQUENCE& s, double lambda, int n) {
+int transient(qn::Context& ctx, orv::Output_Guard& out, const Options& o, qn::SEQUENCE& s,
+              double lambda, int n) {
   if (n > qn::Max_Customer) {
     std::printf("Error: could not allocate memory.\n");
     return -1;
   }
   // The whole table is traced once, ahead of the results and on the
   // original output; the analyses below only sweep the rows they need.
-  if (qn::Debug &&
-      qn::Compute_Hinge_Coefs(lambda, s, n, 0, [](int, const double*) {}, true) != 0) {
+  if (ctx.Debug &&
+      qn::Compute_Hinge_Coefs(ctx, lambda, s, n, 0, [](int, const double*) {}, true) != 0) {
     std::printf("Error: could not allocate memory.\n");
     return -1;
   }
@@ -46,17 +47,18 @@ int transient(orv::Output_Guard& out, const Options& o, qn::SEQUENCE& s, double 
   int st;
   if (o.moment) {
     double m = 0.0;
-    st = qn::Compute_Moment(lambda, s, n, o.order, m);
+    st = qn::Compute_Moment(ctx, lambda, s, n, o.order, m);
     if (st == 0 && !std::isfinite(m)) return overflow();
     if (st == 0) std::printf("%f\n", m);
   } else {
-    st = qn::Print_Range(o.first, o.last, o.step, lambda, s, n);
+    st = qn::Print_Range(ctx, o.first, o.last, o.step, lambda, s, n);
   }
   if (st == -1) std::printf("Error: could not allocate memory.\n");
   return st;
 }
 
-int stationary(orv::Output_Guard& out, const Options& o, qn::SEQUENCE& s, double lambda) {
+int stationary(qn::Context& ctx, orv::Output_Guard& out, const Options& o, qn::SEQUENCE& s,
+               double lambda) {
   const double rho = lambda * s.Gamma;
   if (!(rho < 1)) {
     std::printf("Unstable queue (rho=%8.4f). No stationary distribution.\n", rho);
@@ -64,7 +66,7 @@ int stationary(orv::Output_Guard& out, const Options& o, qn::SEQUENCE& s, double
   }
   // A bad range is reported as such, not as tables too large to build.
   std::int64_t points = 0;
-  if (!o.moment && qn::Range_Points(o.first, o.last, o.step, points) != 0) return 1;
+  if (!o.moment && qn::Range_Points(ctx, o.first, o.last, o.step, points) != 0) return 1;
   const int V = o.moment ? s.T : qn::Stat_Range_Size(o.first, o.last, o.step, s);
   if (!qn::Stat_Tables_Fit(s, V, !o.moment && o.first < s.B[s.T])) {
     std::printf("Error: could not allocate memory.\n");
@@ -73,23 +75,23 @@ int stationary(orv::Output_Guard& out, const Options& o, qn::SEQUENCE& s, double
   if (!o.Result_File_Name.empty() && !out.redirect_stdout(o.Result_File_Name)) return -1;
   std::vector<double> H, Tau;
   qn::MATRIX Phi;
-  int st = qn::Compute_H_Coefs(lambda, s, H);
-  if (st == 0) st = qn::Compute_Phi_Coefs(lambda, s, H, Phi, V);
+  int st = qn::Compute_H_Coefs(ctx, lambda, s, H);
+  if (st == 0) st = qn::Compute_Phi_Coefs(ctx, lambda, s, H, Phi, V);
   if (st == -1) std::printf("Error: could not allocate memory.\n");
   if (st != 0) return st;
-  qn::Compute_Tau_Coefs(lambda, s, Phi, Tau);
+  qn::Compute_Tau_Coefs(ctx, lambda, s, Phi, Tau);
   // Far rows of Phi may overflow while the points near the origin are sound;
   // the range printer flags those points itself.
   if (!all_finite(H) || !all_finite(Tau)) return overflow();
   if (o.moment) {
     double m = 0.0;
-    st = qn::Compute_Stat_Moment(lambda, s, Tau, H, o.order, m);
+    st = qn::Compute_Stat_Moment(ctx, lambda, s, Tau, H, o.order, m);
     if (st != 0) return st;
     if (!std::isfinite(m)) return overflow();
     std::printf("%f\n", m);
     return 0;
   }
-  st = qn::Print_Stat_Range(o.first, o.last, o.step, lambda, s, Phi);
+  st = qn::Print_Stat_Range(ctx, o.first, o.last, o.step, lambda, s, Phi);
   if (st == -1) std::printf("Error: could not allocate memory.\n");
   return st;
 }
@@ -115,7 +117,13 @@ int Waiting_Times(orv::Output_Guard& out, Options o) {
   int n = 0;
   if (Read_Data(in, s, file_lambda, file_customer, n) != 0) return -1;
   owned.reset();
-  qn::Prepare_Data(s, o.first);
+  qn::Context ctx;
+  ctx.Queue = o.queue;
+  ctx.Log = o.log;
+  ctx.NewLine = o.newline;
+  ctx.Debug = o.debug;
+  ctx.Tool_Name = kProg;
+  qn::Prepare_Data(ctx, s, o.first);
   if (qn::Is_Decreasing(s))
     std::fprintf(stderr, "%s: warning: the service sequence decreases, results are meaningless.\n",
                  kProg);
@@ -133,6 +141,6 @@ int Waiting_Times(orv::Output_Guard& out, Options o) {
     return -1;
   }
   const double lambda = o.lambda != 0 ? o.lambda : file_lambda;
-  return n >= 0 ? transient(out, o, s, lambda, n) : stationary(out, o, s, lambda);
+  return n >= 0 ? transient(ctx, out, o, s, lambda, n) : stationary(ctx, out, o, s, lambda);
 }
 

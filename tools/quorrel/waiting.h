@@ -16,6 +16,7 @@ struct Options {
   double xval = 0.0;
   bool moment = false;
   int order = 1;
+  bool queue = false, log = false, newline = true, debug = false;  // the output switches
 };
 
 // Reads the queue (the data file, or standard input) and prints the waiting

@@ -188,12 +188,12 @@ struct Sim {
     // Above the cycle's top cell every count and time is 0, and so is every
     // level's share of the cycle: only the levels below it are visited.
     const int top = std::min(cy.Top, nb);
-    if (Debug) std::printf("# Regeneration point at t=%f\n", cy.T_Final);
-    for (int k = 0; k < (Debug ? nb : top); ++k) {
+    if (R.Debug) std::printf("# Regeneration point at t=%f\n", cy.T_Final);
+    for (int k = 0; k < (R.Debug ? nb : top); ++k) {
       cy.N_Plus[k + 1] += cy.N_Plus[k];
       cy.N_Minus[k + 1] += cy.N_Minus[k];
     }
-    if (Debug) Print_Cycle_Table();
+    if (R.Debug) Print_Cycle_Table();
     const long long n = ++gs.Nb_Cycles;
     double y = 0.0;
     const bool sloped = r != c, conf = gs.I_Confidence;
@@ -219,7 +219,7 @@ struct Sim {
     cy.Number += 1;
     cy.T_Start = cy.T_Final;
     cy.Total_Empty = 0.0;
-    const auto end = static_cast<std::ptrdiff_t>(Debug ? nb : top) + 1;
+    const auto end = static_cast<std::ptrdiff_t>(R.Debug ? nb : top) + 1;
     std::fill(cy.N_Plus.begin(), cy.N_Plus.begin() + end, 0);
     std::fill(cy.N_Minus.begin(), cy.N_Minus.begin() + end, 0);
     std::fill(cy.Acc_Plus.begin(), cy.Acc_Plus.begin() + end, 0.0);
@@ -322,15 +322,12 @@ void Print_Results(const GLOBAL_STAT& g, const RANGE_INFO& R) {
     } else if (conf) {
       std::printf(" - -");
     }
-    if (NewLine) std::printf("\n");
+    if (R.NewLine) std::printf("\n");
     std::printf("# VQ %f %f\n", x, var ? g.Q2[k] / (n - 1) : 0.0);
   }
 }
 
 }  // namespace
-
-bool Debug = false;
-bool NewLine = true;
 
 orv::LawPtr make_law(char name, std::vector<double> p) {
   orv::LawPtr l = orv::New_Law();

@@ -19,10 +19,9 @@ struct SOURCE {
 struct RANGE_INFO {
   double Start = 0.0, Stop = 10.0, Step = 0.5;
   bool Queue = false, Log = false, Log10 = false;
+  bool NewLine = true;  // "-nonewline" clears it
+  bool Debug = false;   // traces each regeneration cycle
 };
-
-extern bool Debug;
-extern bool NewLine;  // "-nonewline" clears it
 
 // Reads a law in command-line notation from argv[i]; returns the index after
 // it, or -1 after a message.

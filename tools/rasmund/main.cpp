@@ -90,13 +90,13 @@ int main(int argc, char** argv) {
     } else if (args.is("-log10")) {
       R.Log10 = true;
     } else if (args.is("-nonewline")) {
-      NewLine = false;
+      R.NewLine = false;
     } else if (args.is("-traj")) {
       traj = true;
     } else if (args.is("-confidence")) {
       conf = true;
     } else if (args.is("-debug")) {
-      Debug = true;
+      R.Debug = true;
     } else {
       args.standard(standard);
     }

@@ -25,18 +25,18 @@ struct RESULT {
 };
 
 // The M/Known/1 sequence of queue q with the increments given.
-qn::SEQUENCE make_sequence(std::vector<double> inc) {
+qn::SEQUENCE make_sequence(const qn::Context& ctx, std::vector<double> inc) {
   qn::SEQUENCE s;
   s.T = 0;
   s.D = static_cast<int>(inc.size());
   s.B = {0.0};
   s.Inc = std::move(inc);
-  qn::Prepare_Data(s, 0.0);
+  qn::Prepare_Data(ctx, s, 0.0);
   return s;
 }
 
 // Status: 0, -1 (analysis failed, reported) or -4 (singular system).
-int Transient(const Data& d, int q, int n, RESULT& res) {
+int Transient(qn::Context& ctx, const Data& d, int q, int n, RESULT& res) {
   const int P = static_cast<int>(d.Routing.size());
   // The work customer n finds is made of the services of customers n - 1,
   // n - 2, ... in that order, as in the stationary phases.
@@ -45,9 +45,9 @@ int Transient(const Data& d, int q, int n, RESULT& res) {
     const long long k = ((static_cast<long long>(n) - 1 - j) % P + P) % P;
     inc[j] = d.Routing[k] == q ? d.service[q] : 0.0;
   }
-  qn::SEQUENCE s = make_sequence(std::move(inc));
+  qn::SEQUENCE s = make_sequence(ctx, std::move(inc));
   double m = 0.0;
-  if (qn::Compute_Moment(d.lambda, s, n, 1, m) != 0) {
+  if (qn::Compute_Moment(ctx, d.lambda, s, n, 1, m) != 0) {
     std::fprintf(stderr, "%s: error: could not allocate memory.\n", kProg);
     return -1;
   }
@@ -55,7 +55,7 @@ int Transient(const Data& d, int q, int n, RESULT& res) {
   return 0;
 }
 
-int Stationary(const Data& d, int q, bool waiting, bool trace, RESULT& res) {
+int Stationary(qn::Context& ctx, const Data& d, int q, bool waiting, bool trace, RESULT& res) {
   const int P = static_cast<int>(d.Routing.size());
   int m = 0;
   for (int r : d.Routing)
@@ -77,19 +77,19 @@ int Stationary(const Data& d, int q, bool waiting, bool trace, RESULT& res) {
       std::vector<double> inc(P);
       for (int j = 0; j < P; ++j)
         inc[j] = d.Routing[(k + P - j - 1) % P] == q ? d.service[q] : 0.0;
-      qn::SEQUENCE s = make_sequence(std::move(inc));
+      qn::SEQUENCE s = make_sequence(ctx, std::move(inc));
       std::vector<double> H, Tau;
       qn::MATRIX Phi;
-      int st = qn::Compute_H_Coefs(d.lambda, s, H);
-      if (st == 0) st = qn::Compute_Phi_Coefs(d.lambda, s, H, Phi, 0);
+      int st = qn::Compute_H_Coefs(ctx, d.lambda, s, H);
+      if (st == 0) st = qn::Compute_Phi_Coefs(ctx, d.lambda, s, H, Phi, 0);
       if (st == -4) return -4;
       if (st != 0) {
         std::fprintf(stderr, "%s: error: could not allocate memory.\n", kProg);
         return -1;
       }
-      qn::Compute_Tau_Coefs(d.lambda, s, Phi, Tau);
+      qn::Compute_Tau_Coefs(ctx, d.lambda, s, Phi, Tau);
       double moment = 0.0;
-      qn::Compute_Stat_Moment(d.lambda, s, Tau, H, 1, moment);
+      qn::Compute_Stat_Moment(ctx, d.lambda, s, Tau, H, 1, moment);
       res.Average_WT += moment;
     }
   }
@@ -137,6 +137,9 @@ int run(const Options& o, orv::Output_Guard& out) {
     return -1;
   }
 
+  qn::Context ctx;
+  ctx.Debug = o.debug;
+  ctx.Tool_Name = kProg;
   const int P = static_cast<int>(d.Routing.size());
   if (o.customer >= 0) {
     const int n = o.customer;
@@ -147,7 +150,7 @@ int run(const Options& o, orv::Output_Guard& out) {
     }
     if (o.trace) std::printf("Customer %d is routed to queue %d.\n", n, q);
     RESULT r;
-    if (int st = Transient(d, q, n, r); st != 0) return analysis_failed(q, st);
+    if (int st = Transient(ctx, d, q, n, r); st != 0) return analysis_failed(q, st);
     std::printf(o.waiting ? "Average waiting time of " : "Average workload seen by ");
     std::printf("customer #%d: %f\n", n, r.Average_WT);
     return 0;
@@ -155,7 +158,7 @@ int run(const Options& o, orv::Output_Guard& out) {
   double sum = 0.0, count = 0.0;
   for (int q = 1; q <= d.N; ++q) {
     RESULT r;
-    if (int st = Stationary(d, q, o.waiting, o.trace, r); st != 0) return analysis_failed(q, st);
+    if (int st = Stationary(ctx, d, q, o.waiting, o.trace, r); st != 0) return analysis_failed(q, st);
     if (o.waiting) {
       sum += r.Nb_Vals * d.weight[q] * r.Average_WT;
       count += r.Nb_Vals;

@@ -15,6 +15,7 @@ struct Options {
   double lambda = 0.0;
   int customer = -1;
   bool waiting = false, global = false, force = false, trace = false;
+  bool debug = false;  // the analyses trace their tables too
 };
 
 // Reads the data and prints the mean workload (or waiting time) one customer

@@ -8,9 +8,7 @@
 #include "analysis.h"
 #include "common/args.h"
 #include "common/output_guard.h"
-#include "queueing/queue.h"
 
-namespace qn = orv::qn;
 using stelvic::kProg;
 using stelvic::Options;
 
@@ -26,7 +24,6 @@ void usage(const char* name) {
 
 int main(int argc, char** argv) {
   orv::Output_Guard out(kProg);
-  qn::Tool_Name = kProg;
   const char* name = argc > 0 ? argv[0] : kProg;
   Options o;
   orv::Args a(argc, argv, name, stdout);
@@ -54,7 +51,7 @@ int main(int argc, char** argv) {
     } else if (a.is("-trace")) {
       o.trace = true;
     } else if (a.is("-debug")) {
-      qn::Debug = true;
+      o.debug = true;
       o.trace = true;
     } else {
       a.standard(standard);

@@ -17,7 +17,7 @@ qn::SEQUENCE make(std::vector<double> B, std::vector<double> Inc) {
   s.D = static_cast<int>(Inc.size());
   s.B = std::move(B);
   s.Inc = std::move(Inc);
-  qn::Prepare_Data(s, 0.0);
+  qn::Prepare_Data(qn::Context{}, s, 0.0);
   return s;
 }
 
@@ -83,11 +83,11 @@ struct Stat {
   qn::MATRIX Phi;
 };
 
-Stat stationary(double lambda, const qn::SEQUENCE& s, int V) {
+Stat stationary(qn::Context& ctx, double lambda, const qn::SEQUENCE& s, int V) {
   Stat r;
-  EXPECT_EQ(qn::Compute_H_Coefs(lambda, s, r.H), 0);
-  EXPECT_EQ(qn::Compute_Phi_Coefs(lambda, s, r.H, r.Phi, V), 0);
-  qn::Compute_Tau_Coefs(lambda, s, r.Phi, r.Tau);
+  EXPECT_EQ(qn::Compute_H_Coefs(ctx, lambda, s, r.H), 0);
+  EXPECT_EQ(qn::Compute_Phi_Coefs(ctx, lambda, s, r.H, r.Phi, V), 0);
+  qn::Compute_Tau_Coefs(ctx, lambda, s, r.Phi, r.Tau);
   return r;
 }
 
@@ -127,19 +127,20 @@ TEST(Sequence, EpsTakesFirstPoint) {
   s.B = {0.0, 0.0};
   s.Eps = {false, true};
   s.Inc = {1.0};
-  qn::Prepare_Data(s, 2.5);
+  qn::Prepare_Data(qn::Context{}, s, 2.5);
   EXPECT_EQ(s.B, (std::vector<double>{0.0, 2.5}));
   EXPECT_FALSE(qn::Is_Decreasing(s));
-  qn::Prepare_Data(s, -1.0);  // the mark stays: a second preparation re-applies it
+  qn::Prepare_Data(qn::Context{}, s, -1.0);  // the mark stays: a second preparation re-applies it
   EXPECT_TRUE(qn::Is_Decreasing(s));
 }
 
 TEST(Numerics, PoissonAndDif) {
-  EXPECT_DOUBLE_EQ(qn::Poisson(2, 3), 8 * std::exp(-2.0) / 6);
-  EXPECT_DOUBLE_EQ(qn::Poisson(-2, 3), -8 * std::exp(2.0) / 6);
-  EXPECT_DOUBLE_EQ(qn::Poisson(-2, 2), 4 * std::exp(2.0) / 2);
-  EXPECT_EQ(qn::Poisson(0, 0), 1.0);
-  EXPECT_EQ(qn::Poisson(0, 2), 0.0);
+  qn::Context ctx;
+  EXPECT_DOUBLE_EQ(qn::Poisson(ctx, 2, 3), 8 * std::exp(-2.0) / 6);
+  EXPECT_DOUBLE_EQ(qn::Poisson(ctx, -2, 3), -8 * std::exp(2.0) / 6);
+  EXPECT_DOUBLE_EQ(qn::Poisson(ctx, -2, 2), 4 * std::exp(2.0) / 2);
+  EXPECT_EQ(qn::Poisson(ctx, 0, 0), 1.0);
+  EXPECT_EQ(qn::Poisson(ctx, 0, 2), 0.0);
   // Dif against its defining sum of binomial terms.
   const struct {
     double a;
@@ -164,29 +165,32 @@ TEST(Numerics, PoissonAndDif) {
 }
 
 TEST(Numerics, KSeries) {
+  qn::Context ctx;
   // Abel: sum_h b (b + h)^(h-1) z^h / h! = e^(b rho) for z = rho e^-rho, rho < 1.
   for (double rho : {0.2, 0.5, 0.8})
     for (double b : {0.3, 1.0, 2.5}) {
-      const double k = qn::K(0, 1, b, rho * std::exp(-rho));
+      const double k = qn::K(ctx, 0, 1, b, rho * std::exp(-rho));
       EXPECT_NEAR(k, std::exp(b * rho), 1e-9) << rho << " " << b;
     }
-  EXPECT_EQ(qn::K(0, 3, 0.0, 0.2), 1.0);
-  EXPECT_EQ(qn::K(2, 3, 0.0, 0.2), 0.0);
-  std::string out = captured([] { EXPECT_EQ(qn::K(0, 1, 1.0, -0.5), 0.0); });
+  EXPECT_EQ(qn::K(ctx, 0, 3, 0.0, 0.2), 1.0);
+  EXPECT_EQ(qn::K(ctx, 2, 3, 0.0, 0.2), 0.0);
+  std::string out = captured([&] { EXPECT_EQ(qn::K(ctx, 0, 1, 1.0, -0.5), 0.0); });
   EXPECT_EQ(out, "Error: call to k with negative z (-0.500000)\n");
 }
 
 TEST(Numerics, KSeriesWithBNearMinusH) {
+  qn::Context ctx;
   // b one rounding away from -2 makes the first term (h = 2) vanish; the
   // series is still the one of b = -2, whose first term is exactly 0.
   const double z = 0.6 * std::exp(-0.6);
-  const double exact = qn::K(2, 3, -2.0, z);
+  const double exact = qn::K(ctx, 2, 3, -2.0, z);
   EXPECT_NE(exact, 0.0);
   for (double b : {std::nextafter(-2.0, 0.0), std::nextafter(-2.0, -3.0)})
-    EXPECT_NEAR(qn::K(2, 3, b, z), exact, 1e-12 * std::fabs(exact)) << b;
+    EXPECT_NEAR(qn::K(ctx, 2, 3, b, z), exact, 1e-12 * std::fabs(exact)) << b;
 }
 
 TEST(Range, PointsAndErrors) {
+  qn::Context ctx;
   const struct {
     double first, last, step;
     int status;
@@ -197,7 +201,7 @@ TEST(Range, PointsAndErrors) {
   for (const auto& c : cases) {
     std::int64_t n = 0;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(qn::Range_Points(c.first, c.last, c.step, n), c.status) << c.first << " " << c.last;
+    EXPECT_EQ(qn::Range_Points(ctx, c.first, c.last, c.step, n), c.status) << c.first << " " << c.last;
     testing::internal::GetCapturedStderr();
     if (c.status == 0) {
       EXPECT_EQ(n, c.count) << c.first << " " << c.last << " " << c.step;
@@ -206,12 +210,13 @@ TEST(Range, PointsAndErrors) {
 }
 
 TEST(Transient, DistributionMatchesForwardComputation) {
+  qn::Context ctx;
   const double lambda = 0.9;
   const qn::SEQUENCE s = make({0.5, 1.0, 1.2}, {0.3, 0.9, 0.1});
   for (int n : {0, 1, 3, 12}) {
     const std::vector<double> xs = grid(0.3, 5.0, 0.1);
     const std::string out =
-        captured([&] { EXPECT_EQ(qn::Print_Range(0.3, 5.0, 0.1, lambda, s, n), 0); });
+        captured([&] { EXPECT_EQ(qn::Print_Range(ctx, 0.3, 5.0, 0.1, lambda, s, n), 0); });
     const std::vector<double> F = values(out);
     ASSERT_EQ(F.size(), xs.size());
     for (std::size_t i = 0; i < xs.size(); ++i)
@@ -220,30 +225,33 @@ TEST(Transient, DistributionMatchesForwardComputation) {
 }
 
 TEST(Transient, MomentsOfFirstCustomers) {
+  qn::Context ctx;
   const double lambda = 1.7, B0 = 0.4, B1 = 1.1, d = B1 - B0;
   const qn::SEQUENCE s = make({B0, B1}, {0.6});
   double m = 0.0;
   for (int k = 0; k <= 3; ++k) {
-    ASSERT_EQ(qn::Compute_Moment(lambda, s, 0, k, m), 0);
+    ASSERT_EQ(qn::Compute_Moment(ctx, lambda, s, 0, k, m), 0);
     EXPECT_NEAR(m, std::pow(B0, k), 1e-12) << k;
   }
   // W_1 = max(B0, B1 - E), E exponential.
   const double q = std::exp(-lambda * d);
-  ASSERT_EQ(qn::Compute_Moment(lambda, s, 1, 1, m), 0);
+  ASSERT_EQ(qn::Compute_Moment(ctx, lambda, s, 1, 1, m), 0);
   EXPECT_NEAR(m, B1 - (1 - q) / lambda, 1e-12);
   const double I1 = (1 - q * (1 + lambda * d)) / lambda;
   const double I2 = (2 - q * (lambda * lambda * d * d + 2 * lambda * d + 2)) / (lambda * lambda);
-  ASSERT_EQ(qn::Compute_Moment(lambda, s, 1, 2, m), 0);
+  ASSERT_EQ(qn::Compute_Moment(ctx, lambda, s, 1, 2, m), 0);
   EXPECT_NEAR(m, B0 * B0 * q + B1 * B1 * (1 - q) - 2 * B1 * I1 + I2, 1e-12);
 }
 
 TEST(Transient, RefusesHugeCustomer) {
+  qn::Context ctx;
   const qn::SEQUENCE s = make({0.0}, {1.0});
   double m = 0.0;
-  EXPECT_EQ(qn::Compute_Moment(1.0, s, qn::Max_Customer + 1, 1, m), -1);
+  EXPECT_EQ(qn::Compute_Moment(ctx, 1.0, s, qn::Max_Customer + 1, 1, m), -1);
 }
 
 TEST(Stationary, ConstantServiceIsMD1) {
+  qn::Context ctx;
   // Pollaczek-Khinchine and Takacs for any period and transient part made of
   // the same service time.
   for (int D : {1, 3, 7})
@@ -253,13 +261,13 @@ TEST(Stationary, ConstantServiceIsMD1) {
         std::vector<double> B, Inc(static_cast<std::size_t>(D), s);
         for (int i = 0; i <= T; ++i) B.push_back(i * s);
         const qn::SEQUENCE seq = make(B, Inc);
-        Stat st = stationary(lambda, seq, T);
+        Stat st = stationary(ctx, lambda, seq, T);
         const double w1 = lambda * s * s / (2 * (1 - rho));
         const double w2 = 2 * w1 * w1 + lambda * s * s * s / (3 * (1 - rho));
         double m1 = 0, m2 = 0;
         const std::string out = captured([&] {
-          EXPECT_EQ(qn::Compute_Stat_Moment(lambda, seq, st.Tau, st.H, 1, m1), 0);
-          EXPECT_EQ(qn::Compute_Stat_Moment(lambda, seq, st.Tau, st.H, 2, m2), 0);
+          EXPECT_EQ(qn::Compute_Stat_Moment(ctx, lambda, seq, st.Tau, st.H, 1, m1), 0);
+          EXPECT_EQ(qn::Compute_Stat_Moment(ctx, lambda, seq, st.Tau, st.H, 2, m2), 0);
         });
         EXPECT_EQ(out, "") << "D=" << D << " T=" << T << " rho=" << rho;
         EXPECT_NEAR(m1, w1, 1e-7) << "D=" << D << " T=" << T << " rho=" << rho;
@@ -268,57 +276,100 @@ TEST(Stationary, ConstantServiceIsMD1) {
 }
 
 TEST(Stationary, ConstantServiceDistribution) {
+  qn::Context ctx;
   const double s = 0.5, lambda = 1.2;
   const qn::SEQUENCE seq = make({0.0}, {s, s, s});
   const int V = qn::Stat_Range_Size(0.0, 4.0, 0.2, seq);
-  Stat st = stationary(lambda, seq, V);
-  const std::string out = captured([&] { qn::Print_Stat_Range(0.0, 4.0, 0.2, lambda, seq, st.Phi); });
+  Stat st = stationary(ctx, lambda, seq, V);
+  const std::string out = captured([&] { qn::Print_Stat_Range(ctx, 0.0, 4.0, 0.2, lambda, seq, st.Phi); });
   const std::vector<double> F = values(out), xs = grid(0.0, 4.0, 0.2);
   ASSERT_EQ(F.size(), xs.size());
   for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(F[i], md1_F(lambda, s, xs[i]), 2e-8) << xs[i];
 }
 
 TEST(Stationary, LimitOfTheTransientAnalysis) {
+  qn::Context ctx;
   // The n-th waiting time grows to the stationary one; at this load customer
   // 1500 is there to far below print precision.
   const double lambda = 0.9;
   const qn::SEQUENCE s = make({0.0, 0.2, 0.3, 1.5}, {0.1, 1.2, 0.0, 0.3, 2.0, 0.05, 0.4});
   for (int k : {1, 2}) {
     double mt = 0, ms = 0;
-    Stat st = stationary(lambda, s, s.T);
-    ASSERT_EQ(qn::Compute_Moment(lambda, s, 1500, k, mt), 0);
-    captured([&] { EXPECT_EQ(qn::Compute_Stat_Moment(lambda, s, st.Tau, st.H, k, ms), 0); });
+    Stat st = stationary(ctx, lambda, s, s.T);
+    ASSERT_EQ(qn::Compute_Moment(ctx, lambda, s, 1500, k, mt), 0);
+    captured([&] { EXPECT_EQ(qn::Compute_Stat_Moment(ctx, lambda, s, st.Tau, st.H, k, ms), 0); });
     EXPECT_NEAR(ms, mt, 1e-7) << k;
   }
   const int V = qn::Stat_Range_Size(0.1, 8.0, 0.3, s);
-  Stat st = stationary(lambda, s, V);
+  Stat st = stationary(ctx, lambda, s, V);
   const std::vector<double> Fs =
-      values(captured([&] { qn::Print_Stat_Range(0.1, 8.0, 0.3, lambda, s, st.Phi); }));
-  const std::vector<double> Ft = values(captured([&] { qn::Print_Range(0.1, 8.0, 0.3, lambda, s, 1500); }));
+      values(captured([&] { qn::Print_Stat_Range(ctx, 0.1, 8.0, 0.3, lambda, s, st.Phi); }));
+  const std::vector<double> Ft = values(captured([&] { qn::Print_Range(ctx, 0.1, 8.0, 0.3, lambda, s, 1500); }));
   ASSERT_EQ(Fs.size(), Ft.size());
   for (std::size_t i = 0; i < Fs.size(); ++i) EXPECT_NEAR(Fs[i], Ft[i], 2e-8) << i;
 }
 
 TEST(Stationary, OrderAboveTwoIsRefused) {
+  qn::Context ctx;
   const qn::SEQUENCE s = make({0.0}, {0.5});
-  Stat st = stationary(1.0, s, 0);
+  Stat st = stationary(ctx, 1.0, s, 0);
   double m = 7;
-  const std::string out = captured([&] { EXPECT_EQ(qn::Compute_Stat_Moment(1.0, s, st.Tau, st.H, 3, m), 1); });
+  const std::string out = captured([&] { EXPECT_EQ(qn::Compute_Stat_Moment(ctx, 1.0, s, st.Tau, st.H, 3, m), 1); });
   EXPECT_EQ(out, "Moments of order > 2 not implemented yet...\n");
-  EXPECT_EQ(qn::Compute_Stat_Moment(1.0, s, st.Tau, st.H, 0, m), 0);
+  EXPECT_EQ(qn::Compute_Stat_Moment(ctx, 1.0, s, st.Tau, st.H, 0, m), 0);
   EXPECT_EQ(m, 1.0);
 }
 
 TEST(Stationary, LargeEpochsStayFinite) {
+  qn::Context ctx;
   // lambda b_T far past the range of exp: the transient coefficients must
   // not turn into 0 * inf.
   const double lambda = 1.0;
   const qn::SEQUENCE s = make({0.0, 400.0, 800.0}, {0.5, 0.5});
-  Stat st = stationary(lambda, s, s.T);
+  Stat st = stationary(ctx, lambda, s, s.T);
   for (double t : st.Tau) EXPECT_TRUE(std::isfinite(t));
   double m = 0;
-  captured([&] { qn::Compute_Stat_Moment(lambda, s, st.Tau, st.H, 1, m); });
+  captured([&] { qn::Compute_Stat_Moment(ctx, lambda, s, st.Tau, st.H, 1, m); });
   double mt = 0;
-  ASSERT_EQ(qn::Compute_Moment(lambda, s, 600, 1, mt), 0);
+  ASSERT_EQ(qn::Compute_Moment(ctx, lambda, s, 600, 1, mt), 0);
   EXPECT_NEAR(m, mt, 1e-6);
+}
+
+TEST(Context, SwitchesBelongToEachContext) {
+  // Two programs' contexts in one process: each prints by its own switches.
+  qn::Context plain, tail;
+  tail.Queue = tail.Log = true;
+  tail.NewLine = false;
+  EXPECT_EQ(captured([&] { qn::Print_Point(plain, 1.0, 0.75); }), "  1.000000   0.75000000\n");
+  EXPECT_EQ(captured([&] { qn::Print_Point(tail, 1.0, 0.75); }), "  1.000000  -1.38629436");
+  EXPECT_EQ(captured([&] { qn::Print_Tail_Point(plain, 2.0, 0.25); }), "  2.000000   0.75000000\n");
+  qn::Context traced;
+  traced.Debug = true;
+  qn::SEQUENCE s;
+  s.D = 1;
+  s.B = {0.5};
+  s.Inc = {2.0};
+  EXPECT_EQ(captured([&] { qn::Prepare_Data(plain, s, 0.0); }), "");
+  EXPECT_NE(captured([&] { qn::Prepare_Data(traced, s, 0.0); }).find("Gamma = 2.000000\n"),
+            std::string::npos);
+  std::int64_t n = 0;
+  qn::Context named;
+  named.Tool_Name = "stelvic";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(qn::Range_Points(named, 1, 0, 0.1, n), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "stelvic: bad range\n");
+}
+
+TEST(Context, LogFactorialTables) {
+  // Each table grows on demand and agrees with lgamma, across its bound too.
+  qn::Log_Factorials<double> f;
+  qn::Log_Factorials<long double> fl;
+  EXPECT_EQ(f(0), 0.0);
+  EXPECT_EQ(f(1), 0.0);
+  EXPECT_NEAR(f(5), std::log(120.0), 1e-14);
+  for (std::int64_t p : {10, 1000, (1 << 20) - 1, 1 << 20, 5'000'000}) {
+    EXPECT_NEAR(f(p), std::lgamma(p + 1.0), 1e-9 * std::lgamma(p + 1.0)) << p;
+    EXPECT_NEAR(static_cast<double>(fl(p)), std::lgamma(p + 1.0), 1e-9 * std::lgamma(p + 1.0)) << p;
+  }
+  EXPECT_NEAR(f(3), std::log(6.0), 1e-15);  // asked again below the filled part
 }
