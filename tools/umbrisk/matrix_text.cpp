@@ -18,24 +18,34 @@ constexpr long MAX_SIZE = 1L << 22;
 // stream needs no locking per character (a large matrix is millions of words).
 inline bool blank(int ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 
-// The line of the last word read, for the messages.
-long word_line = 1;
+// The words of one matrix text, with the line of the last word read for the
+// messages.
+class Words {
+ public:
+  explicit Words(FILE* in) : in_(in) {}
 
-bool next_word(FILE* in, std::string& w) {
-  int ch;
-  do {
-    ch = getc_unlocked(in);
-    if (ch == '\n') ++word_line;
-  } while (ch != EOF && blank(ch));
-  if (ch == EOF) return false;
-  w.clear();
-  do {
-    w.push_back(static_cast<char>(ch));
-    ch = getc_unlocked(in);
-  } while (ch != EOF && !blank(ch));
-  if (ch == '\n') ungetc(ch, in);
-  return true;
-}
+  bool next(std::string& w) {
+    int ch;
+    do {
+      ch = getc_unlocked(in_);
+      if (ch == '\n') ++line_;
+    } while (ch != EOF && blank(ch));
+    if (ch == EOF) return false;
+    w.clear();
+    do {
+      w.push_back(static_cast<char>(ch));
+      ch = getc_unlocked(in_);
+    } while (ch != EOF && !blank(ch));
+    if (ch == '\n') ungetc(ch, in_);
+    return true;
+  }
+
+  long line() const { return line_; }
+
+ private:
+  FILE* in_;
+  long line_ = 1;
+};
 
 enum class Entry { ok, bad, overflow };
 
@@ -78,9 +88,9 @@ int overflow(FILE* err) {
 }  // namespace
 
 int Read_Problem(FILE* in, const Options& o, Problem& p, FILE* out, FILE* err) {
+  Words words(in);
   std::string w;
-  word_line = 1;
-  if (!next_word(in, w)) {
+  if (!words.next(w)) {
     std::fprintf(err, "%s: Unexpected end of file: matrix size expected.\n", "umbrisk");
     return STATUS_BAD_INPUT;
   }
@@ -101,7 +111,7 @@ int Read_Problem(FILE* in, const Options& o, Problem& p, FILE* out, FILE* err) {
   // Reads entry e of the expected ones into stored, v and scaled; 0 or the
   // status to end with.
   auto take = [&](const char* kind, long long expected, long long e) {
-    if (!next_word(in, w)) {
+    if (!words.next(w)) {
       std::fprintf(err, "%s: Unexpected end of file: %lld %s entries expected, %lld read.\n",
                    "umbrisk", expected, kind, e);
       return STATUS_BAD_INPUT;
@@ -147,10 +157,10 @@ int Read_Problem(FILE* in, const Options& o, Problem& p, FILE* out, FILE* err) {
   long extra = 0, first_line = 0;
   std::string first;
   bool entries = true;
-  while (next_word(in, w)) {
+  while (words.next(w)) {
     if (extra++ == 0) {
       first = w;
-      first_line = word_line;
+      first_line = words.line();
     }
     Val s2 = 0;
     double v2 = 0, sc2 = 0;
