@@ -130,8 +130,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "quanter_bench: %s cannot be simulated\n", file.c_str());
       return 1;
     }
-    if (!net->Sim_Params) net->Sim_Params = std::make_unique<orv::pn::Sim_Control>();
-    net->Sim_Params->Nb_Firings = tmax;
     // As the driver sizes it.
     const double D = std::max(orv::pn::Max_Delay(*net), orv::pn::Max_Lag(*net));
     const double m = D > 0 ? std::rint(D * scale) : 0;
@@ -144,12 +142,12 @@ int main(int argc, char** argv) {
     for (int r = 0; r < reps; ++r) {
       auto t0 = clock::now();
       quanter::Simulation sim;
-      bool ran = quanter::simulate(sim, *net, layers, scale, buffer);
+      bool ran = quanter::simulate(sim, *net, layers, {scale, tmax, buffer});
       auto t1 = clock::now();
       std::vector<std::int64_t> ref = reference(*net, layers, scale, last);
       auto t2 = clock::now();
       quanter::Simulation walk;
-      ran = quanter::simulate_every_tick(walk, *net, layers, scale, buffer) && ran;
+      ran = quanter::simulate_every_tick(walk, *net, layers, {scale, tmax, buffer}) && ran;
       auto t3 = clock::now();
       if (!ran) {
         std::fprintf(stderr, "quanter_bench: simulation of %s failed\n", file.c_str());

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/compiled_run.h"
 #include "common/work_files.h"
 #include "maxplus/interaction_graph.h"
 
@@ -76,33 +77,6 @@ void Simulate(const BERNOULLI_PRODUCT& P, int Sim_Length, int Nb_Replicates, boo
   }
 }
 
-// A private work folder, so neither another run nor a planted link can
-// meet its files; removed with them unless kept, also when a signal ends
-// the run.
-class Work_Area {
- public:
-  bool make(bool keep) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/morvaneXXXXXX";
-    if (mkdtemp(templ.data()) == nullptr) return false;
-    dir_ = templ;
-    if (!keep) orv::Remove_On_Signal(dir_);
-    return true;
-  }
-  std::string path(const char* name) const { return dir_ + "/" + name; }
-  void remove(bool keep) {
-    if (dir_.empty() || keep) return;
-    for (const char* name : {"morvane.graph", "morvane.c", "morvane"}) ::unlink(path(name).c_str());
-    ::rmdir(dir_.c_str());
-    orv::Forget_On_Signal(dir_);
-    dir_.clear();
-  }
-  const std::string& dir() const { return dir_; }
-
- private:
-  std::string dir_;
-};
-
 // "-o": standard output goes to the file, or the program says it cannot.
 bool redirect(orv::Output_Guard& out, const std::string& out_name) {
   if (out_name.empty() || out.redirect_stdout(out_name, false)) return true;
@@ -164,26 +138,32 @@ bool run_step(const std::string& program, const std::vector<std::string>& argume
 // the simulator, gcc compiles it and it runs on the common standard output.
 int Compile_Graph_And_Run(orv::Output_Guard& out, const std::string& out_name, int Sim_Length,
                           bool Keep) {
-  Work_Area work;
-  if (!work.make(Keep)) {
+  // A private work folder, so neither another run nor a planted link can
+  // meet its files; removed with them unless kept, also when a signal ends
+  // the run.
+  orv::Compiled_Run work(PROG, Keep);
+  work.set_step(run_step);
+  const char* tmp = std::getenv("TMPDIR");
+  if (!work.make_dir_from(std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                         "/morvaneXXXXXX")) {
     std::fprintf(stderr, "%s: error: could not create a work folder: %s\n", PROG,
                  std::strerror(errno));
     return -3;
   }
-  const std::string graph = work.path("morvane.graph");
-  const std::string source = work.path("morvane.c");
-  const std::string program = work.path("morvane");
-  FILE* copy = std::fopen(graph.c_str(), "w");
-  if (copy == nullptr) {
+  const std::string graph = work.in_dir("morvane.graph");
+  const std::string source = work.in_dir("morvane.c");
+  work.fragments({"morvane.c"});
+  const std::string program = work.name_simulator("morvane");
+  const bool copied = work.write_model(graph, false, [](const std::string& path) {
+    FILE* copy = std::fopen(path.c_str(), "w");
+    if (copy == nullptr) return false;
+    int c;
+    while ((c = std::getchar()) != EOF) std::fputc(c, copy);
+    return std::fclose(copy) == 0;
+  });
+  if (!copied) {
     std::printf("%s: error: could not open file %s.\n", PROG, graph.c_str());
-    work.remove(false);
-    return -3;
-  }
-  int c;
-  while ((c = std::getchar()) != EOF) std::fputc(c, copy);
-  if (std::fclose(copy) != 0) {
-    std::printf("%s: error: could not open file %s.\n", PROG, graph.c_str());
-    work.remove(false);
+    work.discard();
     return -3;
   }
   // pelmark would refuse a bad graph too, but after the chain had started.
@@ -192,17 +172,16 @@ int Compile_Graph_And_Run(orv::Output_Guard& out, const std::string& out_name, i
   if (in != nullptr) std::fclose(in);
   if (!G) {
     std::fprintf(stderr, "%s: bad input data. No simulation.\n", PROG);
-    work.remove(false);
+    work.discard();
     return -2;
   }
   if (!redirect(out, out_name)) {
-    work.remove(false);
+    work.discard();
     return -1;
   }
-  const bool ok = run_step("pelmark", {"-f", graph, "-o", source}) &&
-                  run_step("gcc", {source, "-o", program, "-lm", "-O1"}) &&
-                  run_step(program, {"-nevt", std::to_string(Sim_Length)});
-  work.remove(Keep);
+  const bool ok = work.generate("pelmark", {"-f", graph, "-o", source}) &&
+                  work.compile("gcc", {source, "-o", program, "-lm", "-O1"}) &&
+                  work.run({"-nevt", std::to_string(Sim_Length)});
   return ok ? 0 : -5;
 }
 

@@ -1,13 +1,12 @@
 #include "compile.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "common/compiled_run.h"
 #include "common/execute.h"
 #include "common/pnl_writer.h"
 #include "common/resources.h"
@@ -27,8 +26,8 @@ const char* const TOOL = "quanter";
 const int SIMULATOR_OVERFLOW = 3;
 
 // The fragments the code generator writes into the work area.
-const char* const FRAGMENTS[] = {"pnc_initial_evolution.c", "pnc_evolution.c",
-                                 "pnc_graph_parameters.h", "pnc_declarations.h"};
+const std::vector<std::string> FRAGMENTS = {"pnc_initial_evolution.c", "pnc_evolution.c",
+                                            "pnc_graph_parameters.h", "pnc_declarations.h"};
 
 }  // namespace
 
@@ -78,31 +77,6 @@ std::vector<std::string> Compiler_Arguments(const std::string& Source, const std
   return args;
 }
 
-namespace {
-
-// The work files the user named are new names, none of the run's own files.
-bool Work_Names_Free(const std::vector<std::string>& work, const std::string& Net_File) {
-  using orv::Resource_Value;
-  const std::vector<std::string> uses = {Net_File, Resource_Value[C_SOURCE_FILE],
-                                         Resource_Value[TARVIN], Resource_Value[C_COMPILER]};
-  for (const std::string& f : work) {
-    const int hit = orv::Check_Work_Name(f, uses);
-    if (hit == 0) {
-      std::fprintf(stderr, "%s: error: the work file %s is the net file %s\n", TOOL, f.c_str(),
-                   Net_File.c_str());
-    } else if (hit > 0) {
-      std::fprintf(stderr, "%s: error: the work file %s is %s, which the run uses\n", TOOL,
-                   f.c_str(), uses[static_cast<size_t>(hit)].c_str());
-    } else if (hit == orv::WORK_NAME_TAKEN) {
-      std::fprintf(stderr, "%s: error: the work file %s is there already\n", TOOL, f.c_str());
-    }
-    if (hit != orv::WORK_NAME_FREE) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 int List_Resources(bool Debug) {
   orv::get_resources(orv::The_Resources, TOOL, 1, Debug);
   // The skeleton counts too: without it the compiler has nothing to build.
@@ -127,69 +101,53 @@ Compile_Result Compile_PN(const orv::pn::PetriNet& Reseau, const std::string& Ne
   // have prepared, inside the "-tmp" directory, else inside TMP_DIR. Its
   // fixed names are then this run's alone: another run in the same folder,
   // or a user's file named like one of them, is never met.
+  orv::Compiled_Run run(TOOL, Keep != 0);
   const bool named = !Tmp_Dir.empty() || std::getenv("TMP_DIR") != nullptr;
-  const std::string parent = orv::Bare_Dir(!Tmp_Dir.empty() ? Tmp_Dir : Resource_Value[TMP_DIR]);
-  const std::string dir = orv::Make_Work_Dir(TOOL, parent, named, Keep);
-  if (dir.empty()) return COMPILE_FAILED;
+  if (!run.make_work_dir(orv::Bare_Dir(!Tmp_Dir.empty() ? Tmp_Dir : Resource_Value[TMP_DIR]),
+                         named))
+    return COMPILE_FAILED;
+  run.fragments(FRAGMENTS);
 
   // Files to be made are named as the user gave them: a search along PATH
   // means nothing for them. The net file defaults into the work area.
   const char* pnl_env = std::getenv("TMP_PNL_FILE");
-  const std::string pnl_file = pnl_env ? pnl_env : orv::Join_Path(dir, "quanter.pnl");
+  const std::string pnl_file = pnl_env ? pnl_env : run.in_dir("quanter.pnl");
   const char* sim_env = std::getenv("SIM_NAME");
-  const std::string sim_name = sim_env ? sim_env : orv::The_Resources.Default_Value[SIM_NAME];
-  const bool sim_outside = !sim_name.empty() && sim_name[0] == '/';
-  const std::string simulator = sim_outside ? sim_name : orv::Join_Path(dir, sim_name.c_str());
+  const std::string simulator =
+      run.name_simulator(sim_env ? sim_env : orv::The_Resources.Default_Value[SIM_NAME]);
 
   // A work file named by the user goes at the end, so it must be new: never
   // the net being simulated, a program or source the run uses, nor anything
   // already there.
-  bool ok = Work_Names_Free({pnl_file, simulator}, Net_File);
-  // What the run made, and only that, goes at the end.
-  bool made_pnl = false, made_simulator = false, compiled = false;
-  if (ok) {
-    made_pnl = orv::Make_New_File(pnl_file);
-    if (made_pnl && !Keep && pnl_env) orv::Remove_On_Signal(pnl_file);
-    ok = made_pnl && orv::Write_PN_As_PNL(Reseau, pnl_file, TOOL) == 1;
-    if (!ok)
-      std::fprintf(stderr, "%s: error: cannot write the net to %s\n", TOOL, pnl_file.c_str());
+  if (!run.names_free({pnl_file, simulator},
+                      {Net_File, Resource_Value[C_SOURCE_FILE], Resource_Value[TARVIN],
+                       Resource_Value[C_COMPILER]},
+                      "net file"))
+    return COMPILE_FAILED;
+  if (!run.write_model(pnl_file, pnl_env != nullptr, [&](const std::string& path) {
+        return orv::Write_PN_As_PNL(Reseau, path, TOOL) == 1;
+      })) {
+    std::fprintf(stderr, "%s: error: cannot write the net to %s\n", TOOL, pnl_file.c_str());
+    return COMPILE_FAILED;
   }
-  if (ok) {
-    ok = orv::Run_Step(TOOL, Resource_Value[TARVIN],
-                       {"-f", pnl_file, "-tmp", dir, "-tmax", std::to_string(options.Tmax),
-                        "-scaling", std::to_string(options.Scale), "-bs",
-                        std::to_string(options.Buf_Size)});
-    if (ok && !Keep) orv::Remove_On_Signal(simulator);
-    compiled = ok;
-    if (ok) {
-      const orv::Env_Set tmp("TMPDIR", dir);
-      made_simulator = orv::Run_Step(
-          TOOL, Resource_Value[C_COMPILER],
-          Compiler_Arguments(Resource_Value[C_SOURCE_FILE], simulator, dir, Tokens_At_Start(Reseau)));
-    }
-    if (made_simulator) {
-      // A count beyond int stops the simulator with the in-process run's
-      // message: the run failed, and nothing more is to be said.
-      const int status = orv::execute(TOOL, simulator, {});
-      ok = status == 0;
-      if (!ok && status != SIMULATOR_OVERFLOW)
-        std::fprintf(stderr, "%s: error: %s failed (exit status %d)\n", TOOL, simulator.c_str(),
-                     status);
-    } else {
-      ok = false;
-    }
-  }
-
-  if (!Keep) {
-    if (made_pnl) unlink(pnl_file.c_str());
-    if (compiled) unlink(simulator.c_str());
-    orv::Forget_On_Signal(pnl_file);
-    orv::Forget_On_Signal(simulator);
-    for (const char* f : FRAGMENTS) unlink(orv::Join_Path(dir, f).c_str());
-    rmdir(dir.c_str());
-    orv::Forget_On_Signal(dir);
-  }
-  return ok ? COMPILE_DONE : COMPILE_FAILED;
+  if (!run.generate(Resource_Value[TARVIN],
+                    {"-f", pnl_file, "-tmp", run.dir(), "-tmax", std::to_string(options.Tmax),
+                     "-scaling", std::to_string(options.Scale), "-bs",
+                     std::to_string(options.Buf_Size)}) ||
+      !run.compile(Resource_Value[C_COMPILER],
+                   Compiler_Arguments(Resource_Value[C_SOURCE_FILE], simulator, run.dir(),
+                                      Tokens_At_Start(Reseau))))
+    return COMPILE_FAILED;
+  // A count beyond int stops the simulator with the in-process run's
+  // message: the run failed, and nothing more is to be said.
+  const bool ran = run.run({}, [](const std::string& program, const std::vector<std::string>& args) {
+    const int status = orv::execute(TOOL, program, args);
+    if (status != 0 && status != SIMULATOR_OVERFLOW)
+      std::fprintf(stderr, "%s: error: %s failed (exit status %d)\n", TOOL, program.c_str(),
+                   status);
+    return status == 0;
+  });
+  return ran ? COMPILE_DONE : COMPILE_FAILED;
 }
 
 }  // namespace quanter

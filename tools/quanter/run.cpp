@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "petri/analysis.h"
@@ -162,8 +161,6 @@ int Run(const Options& o) {
   }
   if (debug) orv::pn::Dump_Layer_Struct(layers);
 
-  if (!net->Sim_Params) net->Sim_Params = std::make_unique<orv::pn::Sim_Control>();
-  net->Sim_Params->Nb_Firings = o.run.Tmax;
   if (static_cast<long long>(scale) * o.run.Tmax > INT_MAX) {
     std::printf("%s: error: -tmax %d is too long at time scale %d. No simulation.\n", kProg,
                 o.run.Tmax, scale);
@@ -188,7 +185,7 @@ int Run(const Options& o) {
   timeval start{}, end{};
   gettimeofday(&start, nullptr);
   bool ran = buffer < INT_MAX &&
-             simulate(sim, *net, layers, scale, static_cast<int>(buffer));
+             simulate(sim, *net, layers, Sim_Run{scale, o.run.Tmax, static_cast<int>(buffer)});
   gettimeofday(&end, nullptr);
   if (!ran) {
     if (buffer >= INT_MAX) std::printf("Could not allocate space. Simulation not launched.\n");

@@ -451,17 +451,16 @@ double elapsed_time(const timeval& start, const timeval& end) {
 }
 
 bool init_simulation(Simulation& sim, const PetriNet& Reseau, const LAYER_STRUCT& layers,
-                     int Scale, int Buf_Size) {
+                     const Sim_Run& run) {
   sim.Nb_Trans = Reseau.Nb_Trans;
   sim.Nb_Places = Reseau.Nb_Places;
-  sim.Scale = Scale;
-  sim.Buf_Size = Buf_Size;
-  const int N = Reseau.Sim_Params ? Reseau.Sim_Params->Nb_Firings : 0;
-  sim.Last_Tick = static_cast<int>(static_cast<long long>(Scale) * N);
-  if (Buf_Size < 1 || Scale < 1 || N < 0) return false;
+  sim.Scale = run.Scale;
+  sim.Buf_Size = run.Buf_Size;
+  sim.Last_Tick = static_cast<int>(static_cast<long long>(run.Scale) * run.Tmax);
+  if (run.Buf_Size < 1 || run.Scale < 1 || run.Tmax < 0) return false;
   // A buffer asked for beyond the machine's memory stays refused, as users
   // know it, though fewer rows are kept.
-  double bytes = static_cast<double>(Buf_Size) * Reseau.Nb_Trans * sizeof(int);
+  double bytes = static_cast<double>(run.Buf_Size) * Reseau.Nb_Trans * sizeof(int);
   if (bytes > orv::Physical_Memory()) return false;
   try {
     return build_tables(sim, Reseau, layers);
@@ -594,28 +593,28 @@ void refuse_allocation() {
 }  // namespace
 
 bool simulate_every_tick(Simulation& sim, const PetriNet& Reseau, const LAYER_STRUCT& layers,
-                         int Scale, int Buf_Size) {
-  if (!init_simulation(sim, Reseau, layers, Scale, Buf_Size)) {
+                         const Sim_Run& run) {
+  if (!init_simulation(sim, Reseau, layers, run)) {
     refuse_allocation();
     return false;
   }
   sim.Every_Tick = true;
-  return run_every_tick(sim, Reseau, first_steady_tick(Reseau, Scale));
+  return run_every_tick(sim, Reseau, first_steady_tick(Reseau, run.Scale));
 }
 
-bool simulate(Simulation& sim, const PetriNet& Reseau, const LAYER_STRUCT& layers, int Scale,
-              int Buf_Size) {
-  return busy_net(Reseau, Scale) ? simulate_every_tick(sim, Reseau, layers, Scale, Buf_Size)
-                                 : simulate_change_driven(sim, Reseau, layers, Scale, Buf_Size);
+bool simulate(Simulation& sim, const PetriNet& Reseau, const LAYER_STRUCT& layers,
+              const Sim_Run& run) {
+  return busy_net(Reseau, run.Scale) ? simulate_every_tick(sim, Reseau, layers, run)
+                                     : simulate_change_driven(sim, Reseau, layers, run);
 }
 
 bool simulate_change_driven(Simulation& sim, const PetriNet& Reseau, const LAYER_STRUCT& layers,
-                            int Scale, int Buf_Size) {
-  if (!init_simulation(sim, Reseau, layers, Scale, Buf_Size)) {
+                            const Sim_Run& run) {
+  if (!init_simulation(sim, Reseau, layers, run)) {
     refuse_allocation();
     return false;
   }
-  const long long L0 = first_steady_tick(Reseau, Scale);
+  const long long L0 = first_steady_tick(Reseau, run.Scale);
   try {
     sim.Every_Tick = !build_change_tables(sim, Reseau, L0);
   } catch (const std::bad_alloc&) {

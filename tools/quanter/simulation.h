@@ -17,6 +17,14 @@ namespace quanter {
 using orv::pn::LAYER_STRUCT;
 using orv::pn::PetriNet;
 
+// What the run is asked for: the time scale found for the net, the length in
+// time units (-tmax) and the rows of the buffer.
+struct Sim_Run {
+  int Scale = 1;
+  int Tmax = 0;
+  int Buf_Size = 1;
+};
+
 // Module state of one run, sized by init_simulation.
 struct Simulation {
   int Nb_Trans = 0;
@@ -24,7 +32,7 @@ struct Simulation {
   int Scale = 1;
   int Buf_Size = 1;   // the buffer asked for (at least the longest look-back + 1)
   int Rows = 1;       // the rows kept: what the look-backs and the dump reach
-  int Last_Tick = 0;  // Scale x Nb_Firings
+  int Last_Tick = 0;  // Scale x Tmax
 
   // Rows rows of Nb_Trans counters; tick i lives in row i mod Rows.
   std::vector<int> YY;
@@ -107,7 +115,7 @@ struct Simulation {
 // Sizes and fills the tables; false when they cannot be allocated (or would
 // not fit in memory at all).
 bool init_simulation(Simulation& sim, const PetriNet& Reseau, const LAYER_STRUCT& layers,
-                     int Scale, int Buf_Size);
+                     const Sim_Run& run);
 
 // Initial tokens of a place available by tick Time.
 std::int64_t Nb_Available(const Simulation& sim, int place, int Time);
@@ -117,20 +125,20 @@ std::int64_t Place_Marking(const Simulation& sim, int place, int Time);
 // routed.
 int Draw_Routing(Simulation& sim, const PetriNet& Reseau, int Place_Id, int Trans_Id, int Time);
 
-// Runs ticks 0 to Scale x Nb_Firings. False, after the message, when the
-// tables could not be allocated or a firing count outgrew its counter. The
+// Runs ticks 0 to Scale x Tmax. False, after the message, when the tables
+// could not be allocated or a firing count outgrew its counter. The
 // two runs below give the same results; this one takes the one likely to be
 // faster for the net (every tick when most transitions fire at most ticks).
-bool simulate(Simulation& sim, const PetriNet& Reseau, const LAYER_STRUCT& layers, int Scale,
-              int Buf_Size);
+bool simulate(Simulation& sim, const PetriNet& Reseau, const LAYER_STRUCT& layers,
+              const Sim_Run& run);
 // The run that evaluates a transition only at the ticks where something it
 // reads changes (it falls back to the next one where it cannot).
 bool simulate_change_driven(Simulation& sim, const PetriNet& Reseau, const LAYER_STRUCT& layers,
-                            int Scale, int Buf_Size);
+                            const Sim_Run& run);
 // The same run visiting every transition at every tick: the reference the
 // other is checked against.
 bool simulate_every_tick(Simulation& sim, const PetriNet& Reseau, const LAYER_STRUCT& layers,
-                         int Scale, int Buf_Size);
+                         const Sim_Run& run);
 
 void dumpe_simulation(const Simulation& sim, const PetriNet& Reseau);
 void write_stat_results(const Simulation& sim, const PetriNet& Reseau, const timeval& start,

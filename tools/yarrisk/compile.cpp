@@ -1,7 +1,5 @@
 #include "compile.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/compiled_run.h"
 #include "common/egl_writer.h"
 #include "common/execute.h"
 #include "common/resources.h"
@@ -25,33 +24,8 @@ namespace {
 const char* const TOOL = "yarrisk";
 
 // The fragments the code generator writes into the work area.
-const char* const FRAGMENTS[] = {"egc_initial_evolution.c", "egc_evolution.c",
-                                 "egc_graph_parameters.h", "egc_declarations.h"};
-
-}  // namespace
-
-namespace {
-
-// The work files the user named are new names, none of the run's own files.
-bool Work_Names_Free(const std::vector<std::string>& work, const std::string& Graph_File) {
-  using orv::Resource_Value;
-  const std::vector<std::string> uses = {Graph_File, Resource_Value[C_SOURCE_FILE],
-                                         Resource_Value[FENNOCK], Resource_Value[C_COMPILER]};
-  for (const std::string& f : work) {
-    const int hit = orv::Check_Work_Name(f, uses);
-    if (hit == 0) {
-      std::fprintf(stderr, "%s: error: the work file %s is the graph file %s\n", TOOL, f.c_str(),
-                   Graph_File.c_str());
-    } else if (hit > 0) {
-      std::fprintf(stderr, "%s: error: the work file %s is %s, which the run uses\n", TOOL,
-                   f.c_str(), uses[static_cast<size_t>(hit)].c_str());
-    } else if (hit == orv::WORK_NAME_TAKEN) {
-      std::fprintf(stderr, "%s: error: the work file %s is there already\n", TOOL, f.c_str());
-    }
-    if (hit != orv::WORK_NAME_FREE) return false;
-  }
-  return true;
-}
+const std::vector<std::string> FRAGMENTS = {"egc_initial_evolution.c", "egc_evolution.c",
+                                            "egc_graph_parameters.h", "egc_declarations.h"};
 
 }  // namespace
 
@@ -74,62 +48,43 @@ Compile_Result Compile_EG(const orv::EventGraph* Reseau, const std::string& Grap
   // The work area: a directory of this run's own inside TMP_DIR, which
   // nobody else can have prepared. Its fixed names are then this run's
   // alone: another run in the same folder, or a user's file named like one
-  // of them, is never met.
-  const std::string parent = orv::Bare_Dir(Resource_Value[TMP_DIR]);
-  // A folder kept is kept whatever ends the run.
-  const std::string dir =
-      orv::Make_Work_Dir(TOOL, parent, std::getenv("TMP_DIR") != nullptr, Keep);
-  if (dir.empty()) return COMPILE_FAILED;
+  // of them, is never met. A folder kept is kept whatever ends the run.
+  orv::Compiled_Run run(TOOL, Keep != 0);
+  if (!run.make_work_dir(orv::Bare_Dir(Resource_Value[TMP_DIR]), std::getenv("TMP_DIR") != nullptr))
+    return COMPILE_FAILED;
+  run.fragments(FRAGMENTS);
 
   // Files to be made are named as the user gave them: a search along PATH
   // means nothing for them. The graph file defaults into the work area.
   const char* egl_env = std::getenv("TMP_EGL_FILE");
-  const std::string egl_file = egl_env ? egl_env : orv::Join_Path(dir, "yarrisk.egl");
+  const std::string egl_file = egl_env ? egl_env : run.in_dir("yarrisk.egl");
   const char* sim_env = std::getenv("SIM_NAME");
-  const std::string sim_name = sim_env ? sim_env : orv::The_Resources.Default_Value[SIM_NAME];
-  const bool sim_outside = !sim_name.empty() && sim_name[0] == '/';
-  const std::string simulator = sim_outside ? sim_name : orv::Join_Path(dir, sim_name);
+  const std::string simulator =
+      run.name_simulator(sim_env ? sim_env : orv::The_Resources.Default_Value[SIM_NAME]);
 
   // A work file named by the user goes at the end, so it must be new: never
   // the graph being simulated, a program or source the run uses, nor
   // anything already there (an older simulator, a planted link).
-  bool ok = Reseau != nullptr && Work_Names_Free({egl_file, simulator}, Graph_File);
-  // What the run made, and only that, goes at the end.
-  bool made_egl = false, made_simulator = false, compiled = false;
-  if (ok) {
-    made_egl = orv::Make_New_File(egl_file);
-    if (made_egl && !Keep && egl_env) orv::Remove_On_Signal(egl_file);
-    ok = made_egl && orv::Write_EG_As_EGL(*Reseau, egl_file, TOOL) == 1;
-    if (!ok)
-      std::fprintf(stderr, "%s: error: cannot write the graph to %s\n", TOOL, egl_file.c_str());
+  if (Reseau == nullptr ||
+      !run.names_free({egl_file, simulator},
+                      {Graph_File, Resource_Value[C_SOURCE_FILE], Resource_Value[FENNOCK],
+                       Resource_Value[C_COMPILER]},
+                      "graph file"))
+    return COMPILE_FAILED;
+  if (!run.write_model(egl_file, egl_env != nullptr, [&](const std::string& path) {
+        return orv::Write_EG_As_EGL(*Reseau, path, TOOL) == 1;
+      })) {
+    std::fprintf(stderr, "%s: error: cannot write the graph to %s\n", TOOL, egl_file.c_str());
+    return COMPILE_FAILED;
   }
-  if (ok) {
-    std::vector<std::string> gen = {"-f", egl_file, "-tmp", dir};
-    if (Waiting_Time) {
-      gen.insert(gen.end(), {"-from", std::to_string(From_Trans), "-to", std::to_string(To_Trans)});
-    }
-    gen.insert(gen.end(), {"-nevt", std::to_string(Sim_Length)});
-    if (!Keep) orv::Remove_On_Signal(simulator);
-    ok = orv::Run_Step(TOOL, Resource_Value[FENNOCK], gen);
-    compiled = ok;
-    if (ok) {
-      const orv::Env_Set tmp("TMPDIR", dir);
-      made_simulator = orv::Run_Step(TOOL, Resource_Value[C_COMPILER],
-                                     {Resource_Value[C_SOURCE_FILE], "-o", simulator, "-I" + dir,
-                                      "-lm", "-O"});
-    }
-    ok = made_simulator && orv::Run_Step(TOOL, simulator, {});
-  }
-
-  if (!Keep) {
-    if (made_egl) unlink(egl_file.c_str());
-    if (compiled) unlink(simulator.c_str());
-    orv::Forget_On_Signal(egl_file);
-    orv::Forget_On_Signal(simulator);
-    for (const char* f : FRAGMENTS) unlink(orv::Join_Path(dir, f).c_str());
-    rmdir(dir.c_str());
-    orv::Forget_On_Signal(dir);
-  }
+  std::vector<std::string> gen = {"-f", egl_file, "-tmp", run.dir()};
+  if (Waiting_Time)
+    gen.insert(gen.end(), {"-from", std::to_string(From_Trans), "-to", std::to_string(To_Trans)});
+  gen.insert(gen.end(), {"-nevt", std::to_string(Sim_Length)});
+  const bool ok = run.generate(Resource_Value[FENNOCK], gen) &&
+                  run.compile(Resource_Value[C_COMPILER], {Resource_Value[C_SOURCE_FILE], "-o",
+                                                           simulator, "-I" + run.dir(), "-lm", "-O"}) &&
+                  run.run({});
   return ok ? COMPILE_DONE : COMPILE_FAILED;
 }
 

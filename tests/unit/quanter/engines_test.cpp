@@ -35,8 +35,7 @@ struct Outcome {
 struct Prepared {
   NetPtr net;
   orv::pn::LAYER_STRUCT layers;
-  int scale = 0;
-  int buffer = 0;
+  quanter::Sim_Run run;
 };
 
 bool prepare(const std::string& text, int scale_asked, int tmax, int bs, Prepared& p) {
@@ -46,16 +45,15 @@ bool prepare(const std::string& text, int scale_asked, int tmax, int bs, Prepare
   bool ok = p.net && orv::pn::Has_All_Deterministic_Objects(*p.net, 0, nullptr) &&
             orv::pn::Has_Simulable_Places(*p.net, 0, nullptr) &&
             orv::pn::Has_Real_Sources(*p.net, 0, nullptr);
-  if (ok) p.scale = orv::pn::Find_Time_Scale(*p.net, 1, scale_asked, 0, nullptr);
-  ok = ok && p.scale > 0 && orv::pn::topological_analysis(*p.net, &p.layers);
+  if (ok) p.run.Scale = orv::pn::Find_Time_Scale(*p.net, 1, scale_asked, 0, nullptr);
+  ok = ok && p.run.Scale > 0 && orv::pn::topological_analysis(*p.net, &p.layers);
   testing::internal::GetCapturedStdout();
   testing::internal::GetCapturedStderr();
   if (!ok) return false;
-  if (!p.net->Sim_Params) p.net->Sim_Params = std::make_unique<orv::pn::Sim_Control>();
-  p.net->Sim_Params->Nb_Firings = tmax;
+  p.run.Tmax = tmax;
   const double D = quanter::Max(orv::pn::Max_Delay(*p.net), orv::pn::Max_Lag(*p.net));
-  const double m = D > 0 ? std::rint(D * p.scale) : 0;
-  p.buffer = static_cast<int>(std::max<double>(bs, m + 1));
+  const double m = D > 0 ? std::rint(D * p.run.Scale) : 0;
+  p.run.Buf_Size = static_cast<int>(std::max<double>(bs, m + 1));
   return true;
 }
 
@@ -65,7 +63,7 @@ Outcome run(const Prepared& p, Engine engine) {
   quanter::Simulation sim;
   srandom(1);
   testing::internal::CaptureStdout();
-  r.ok = engine(sim, *p.net, p.layers, p.scale, p.buffer);
+  r.ok = engine(sim, *p.net, p.layers, p.run);
   r.out = testing::internal::GetCapturedStdout();
   r.next_draw = random();
   r.every_tick = sim.Every_Tick;
@@ -228,6 +226,31 @@ TEST(QuanterEngines, ChangeDrivenRunPrintsWhatTheEveryTickWalkPrints) {
   EXPECT_GT(overflowed, 0);
   std::printf("%d nets compared: %d change-driven, %d walked every tick, %d overflowed\n",
               compared, changed_driven, fell_back, overflowed);
+}
+
+// The length of the run is the run's, whatever the net carries: a net with a
+// length of its own, or with no simulation parameters at all, runs the ticks
+// asked for, and is left as it was.
+TEST(QuanterEngines, LengthComesFromTheRunNotTheNet) {
+  const std::string text =
+      "Transitions <- 1\nPlaces <- 1\nT 1 C 1.0 , 1 ;\nP 1 C 0.0 1 0.0 , 1 ;\n";
+  for (const int declared : {-1, 7}) {
+    Prepared p;
+    ASSERT_TRUE(prepare(text, 10, 25, 64, p));
+    p.net->Sim_Params.reset();
+    if (declared >= 0) {
+      p.net->Sim_Params = std::make_unique<orv::pn::Sim_Control>();
+      p.net->Sim_Params->Nb_Firings = declared;
+    }
+    for (auto engine : {quanter::simulate, quanter::simulate_every_tick,
+                        quanter::simulate_change_driven}) {
+      const Outcome r = run(p, engine);
+      ASSERT_TRUE(r.ok) << declared;
+      // One firing per time unit from time 0: 26 begun by time 25 (tick 250).
+      EXPECT_EQ(r.rows.back(), 26) << declared;
+    }
+    EXPECT_EQ(p.net->Sim_Params ? p.net->Sim_Params->Nb_Firings : -1, declared);
+  }
 }
 
 }  // namespace
