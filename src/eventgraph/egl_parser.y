@@ -25,6 +25,7 @@ struct Name_Text {
 // the number lists and sub-law lists of the laws being read are slots of
 // two stacks, reused from one law to the next.
 struct Parse_State {
+  Read_Context* Ctx = nullptr;  // the caller's
   EventGraphPtr The_Event_Graph;
   bool Failed = false;
   Read_Cells Cells;
@@ -114,7 +115,7 @@ struct Parse_State {
 reseau
   : declarations liste_transitions
       { state.The_Event_Graph = Parse_EG($1, std::move(state.Cells));
-        if (Debug) std::printf("Reseau ok\n"); }
+        if (state.Ctx->Debug) std::printf("Reseau ok\n"); }
   ;
 
 declarations
@@ -128,7 +129,7 @@ taille_dcl
 duree_dcl
   : TMAX AFFECT INTGR
       { $$ = $3;
-        if (Debug) std::printf("Warning: obsolete duration declaration.\n"); }
+        if (state.Ctx->Debug) std::printf("Warning: obsolete duration declaration.\n"); }
   | %empty { $$ = 1000; }
   ;
 
@@ -148,20 +149,20 @@ transition_dcl
         $2 = nullptr;
         int id = $1;
         state.Add_Transition(Parse_Transition(id, std::move(law), {}, {}));
-        if (Debug) std::printf("Transition %d recognized\n", id); }
+        if (state.Ctx->Debug) std::printf("Transition %d recognized\n", id); }
   | trans_id name loi_dcl
       { LawPtr law($3);
         $3 = nullptr;
         int id = $1;
         std::string_view nm = $2.view();
-        if (Debug)
+        if (state.Ctx->Debug)
           std::printf("Transition %.*s [%d] recognized\n", $2.Length, $2.Text, id);
         state.Add_Transition(Parse_Transition(id, std::move(law), nm, {})); }
   | trans_id name name loi_dcl
       { LawPtr law($4);
         $4 = nullptr;
         int id = $1;
-        if (Debug)
+        if (state.Ctx->Debug)
           std::printf("Transition %.*s [%d][%.*s] recognized\n", $2.Length, $2.Text, id,
                       $3.Length, $3.Text);
         state.Add_Transition(Parse_Transition(id, std::move(law), $2.view(), $3.view())); }
@@ -235,12 +236,12 @@ pop_dcl
   : INTGR real_list
       { bool ok = true;
         int k = $2;
-        state.Pop = Parse_Init_Pop($1, state.Reals_At(k), &ok);
+        state.Pop = Parse_Init_Pop(*state.Ctx, $1, state.Reals_At(k), &ok);
         state.Drop_Reals(k);
         if (!ok) state.Failed = true; }
   | INTGR
       { bool ok = true;
-        state.Pop = Parse_Init_Pop($1, {}, &ok);
+        state.Pop = Parse_Init_Pop(*state.Ctx, $1, {}, &ok);
         if (!ok) state.Failed = true; }
   ;
 

@@ -16,17 +16,15 @@ int Debug = 0;
 
 namespace {
 
-// Initial tokens of the read under way.
-long tokens_read = 0;
-
 void no_memory(const char* what) {
   std::fprintf(stderr, "Warning: not enough memory: %s not created\n", what);
 }
 
-EventGraphPtr run_parse() {
-  tokens_read = 0;
+EventGraphPtr run_parse(Read_Context& ctx) {
+  ctx.Tokens_Read = 0;
   try {
     egl::Parse_State state;
+    state.Ctx = &ctx;
     egl::EGL_parser parser(state);
     if (parser.parse() != 0 || state.Failed) return nullptr;
     return std::move(state.The_Event_Graph);
@@ -40,7 +38,7 @@ EventGraphPtr run_parse() {
 
 }  // namespace
 
-EventGraphPtr Read_Network(FILE* in) {
+EventGraphPtr Read_Network(FILE* in, Read_Context& ctx) {
   if (in == nullptr) return nullptr;
   std::string text;
   const Read_Result got = Read_Whole_Stream(in, text);
@@ -59,30 +57,45 @@ EventGraphPtr Read_Network(FILE* in) {
     return nullptr;
   }
   egl::Scanner_Input input(text);  // in place: the text is ours
-  return run_parse();
+  return run_parse(ctx);
 }
 
-EventGraphPtr Read_Network_Text(std::string_view text) {
+EventGraphPtr Read_Network_Text(std::string_view text, Read_Context& ctx) {
   // The scanner sizes its buffers with int.
   if (text.size() > static_cast<size_t>(INT_MAX) - 2) {
     no_memory("Event Graph");
     return nullptr;
   }
   egl::Scanner_Input input(text);
-  return run_parse();
+  return run_parse(ctx);
 }
 
-EventGraphPtr Read_Network(const std::string& path) {
+EventGraphPtr Read_Network(const std::string& path, Read_Context& ctx) {
   // Standard input stays open: a second read from it must remain possible.
-  if (path.empty()) return Read_Network(stdin);
+  if (path.empty()) return Read_Network(stdin, ctx);
   FILE* in = std::fopen(path.c_str(), "r");
   if (in == nullptr) {
     std::printf("Error: could not open file %s for reading.\n", path.c_str());
     return nullptr;
   }
-  EventGraphPtr g = Read_Network(in);
+  EventGraphPtr g = Read_Network(in, ctx);
   std::fclose(in);
   return g;
+}
+
+EventGraphPtr Read_Network(const std::string& path) {
+  Read_Context ctx;
+  return Read_Network(path, ctx);
+}
+
+EventGraphPtr Read_Network(FILE* in) {
+  Read_Context ctx;
+  return Read_Network(in, ctx);
+}
+
+EventGraphPtr Read_Network_Text(std::string_view text) {
+  Read_Context ctx;
+  return Read_Network_Text(text, ctx);
 }
 
 EventGraphPtr New_Event_Graph(int size) {
@@ -126,9 +139,8 @@ PlacePtr Parse_Place(int downstream_id, LawPtr law, POPULATION population,
 // A token count this large is a typo, not a model: refusing it keeps one
 // small file from reserving gigabytes of lags.
 constexpr int Max_Population = 1 << 24;
-long Max_Read_Tokens = 1L << 24;
 
-POPULATION Parse_Init_Pop(int count, const std::vector<double>& lags, bool* ok) {
+POPULATION Parse_Init_Pop(Read_Context& ctx, int count, const std::vector<double>& lags, bool* ok) {
   POPULATION pop;
   if (count > Max_Population) {
     no_memory("population");
@@ -136,11 +148,11 @@ POPULATION Parse_Init_Pop(int count, const std::vector<double>& lags, bool* ok) 
     return pop;
   }
   if (count > 0) {
-    tokens_read += count;
-    if (tokens_read > Max_Read_Tokens) {
+    ctx.Tokens_Read += count;
+    if (ctx.Tokens_Read > ctx.Max_Read_Tokens) {
       std::fprintf(stderr,
                    "Error: more than %ld initial tokens in the graph (line %d). Graph refused.\n",
-                   Max_Read_Tokens, EGL_lineno);
+                   ctx.Max_Read_Tokens, EGL_lineno);
       throw Read_Bound{};
     }
     try {

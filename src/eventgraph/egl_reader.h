@@ -18,12 +18,21 @@ extern int EGL_lineno;
 
 namespace orv::eg {
 
-// Trace flag set by "-debug".
+// Trace flag of the event-graph library outside its reader (the
+// topology), set by the calling program.
 extern int Debug;
 
-// Most initial tokens one graph may hold (each carries a lag): beyond it
-// the read stops with a message and no graph.
-extern long Max_Read_Tokens;
+// What one read is given and what it counts, made by the caller; a read
+// starts its count afresh, so one context serves reads one after another.
+struct Read_Context {
+  // The reader's trace, a program's "-debug".
+  int Debug = 0;
+  // Most initial tokens one graph may hold (each carries a lag): beyond it
+  // the read stops with a message and no graph.
+  long Max_Read_Tokens = 1L << 24;
+  // Initial tokens of the read under way.
+  long Tokens_Read = 0;
+};
 // Thrown by the builders when a read passes its bound, after the message.
 struct Read_Bound {};
 
@@ -54,8 +63,12 @@ struct Read_Cells {
 // Reads an EGL model; an empty path reads standard input. Null after a
 // message when the file cannot be opened, has a syntax error or describes
 // no sound graph.
-EventGraphPtr Read_Network(const std::string& path);
+EventGraphPtr Read_Network(const std::string& path, Read_Context& ctx);
 // The same from an open stream (left open) or from text in memory.
+EventGraphPtr Read_Network(FILE* in, Read_Context& ctx);
+EventGraphPtr Read_Network_Text(std::string_view text, Read_Context& ctx);
+// The same, each with a context of its own: no trace, the usual bound.
+EventGraphPtr Read_Network(const std::string& path);
 EventGraphPtr Read_Network(FILE* in);
 EventGraphPtr Read_Network_Text(std::string_view text);
 
@@ -74,7 +87,7 @@ PlacePtr Parse_Place(int downstream_id, LawPtr law, POPULATION population,
 
 // lags in written order. ok turns false when the lag array cannot be
 // allocated.
-POPULATION Parse_Init_Pop(int count, const std::vector<double>& lags, bool* ok = nullptr);
+POPULATION Parse_Init_Pop(Read_Context& ctx, int count, const std::vector<double>& lags, bool* ok = nullptr);
 
 void dumpe_network(const EventGraph& g, FILE* out = stdout);
 

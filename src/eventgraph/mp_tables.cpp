@@ -118,10 +118,15 @@ void Fill_Tables(const EventGraph& Reseau, Draw_Tables& Tables, int H) {
   }
 }
 
-int MP_Tables::Get_Event_Graph(const std::string& File_Name) {
-  EventGraphPtr g = Read_Network(File_Name);
+int MP_Tables::Get_Event_Graph(const std::string& File_Name, Read_Context& ctx) {
+  EventGraphPtr g = Read_Network(File_Name, ctx);
   if (!g) return EG_UNREADABLE;
   return Set_Event_Graph(std::move(g));
+}
+
+int MP_Tables::Get_Event_Graph(const std::string& File_Name) {
+  Read_Context ctx;
+  return Get_Event_Graph(File_Name, ctx);
 }
 
 int MP_Tables::Set_Event_Graph(EventGraphPtr graph) {

@@ -15,6 +15,7 @@
 
 #include "common/event_graph.h"
 #include "common/law.h"
+#include "eventgraph/egl_reader.h"
 
 namespace orv::eg {
 
@@ -74,6 +75,7 @@ class MP_Tables {
   // Reads and checks a graph (an empty name reads standard input). Returns
   // its size, or EG_UNREADABLE, EG_NOT_LIVE, EG_NOT_FIFO, EG_NOT_FLAT (the
   // first check that fails). The graph is kept in every case but the first.
+  int Get_Event_Graph(const std::string& File_Name, Read_Context& ctx);
   int Get_Event_Graph(const std::string& File_Name);
   // The same checks on a graph already read.
   int Set_Event_Graph(EventGraphPtr graph);

@@ -54,7 +54,7 @@ void store(MARKOV_CHAIN& C, int r, int c, double v, bool rewards, double reward)
 
 // False after the message. Non-finite numbers would stall or derail the
 // walks of the simulator, so they count as unreadable.
-bool read_full(FILE* in, MARKOV_CHAIN& C) {
+bool read_full(FILE* in, MARKOV_CHAIN& C, bool debug) {
   const int n = C.State_Space_Size;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
@@ -64,7 +64,7 @@ bool read_full(FILE* in, MARKOV_CHAIN& C) {
         error(format("failed reading matrix element (%d,%d)", i, j));
         return false;
       }
-      if (Debug) std::printf("Got entry (%d,%d) = %f\n", i, j, v);
+      if (debug) std::printf("Got entry (%d,%d) = %f\n", i, j, v);
       store(C, i, j, v, false, 0.0);
     }
   return true;
@@ -183,7 +183,7 @@ bool New_Markov_Chain(MARKOV_CHAIN& C, int Size, int Time_Type) {
 
 namespace {
 
-bool read_chain(FILE* in, MARKOV_CHAIN& Chain) {
+bool read_chain(FILE* in, MARKOV_CHAIN& Chain, bool debug) {
   std::string w;
   int type = 0;
   if (read_word(in, w)) {
@@ -194,7 +194,7 @@ bool read_chain(FILE* in, MARKOV_CHAIN& Chain) {
     error("could not read chain type");
     return false;
   }
-  if (Debug) std::printf("Found time type = %d\n", type);
+  if (debug) std::printf("Found time type = %d\n", type);
 
   bool rewards = false, sparse = false;
   int size = -1;
@@ -222,7 +222,7 @@ bool read_chain(FILE* in, MARKOV_CHAIN& Chain) {
     return false;
   }
   bool stopped = true;
-  if (!(sparse ? read_sparse(in, C, rewards, stopped) : read_full(in, C))) return false;
+  if (!(sparse ? read_sparse(in, C, rewards, stopped) : read_full(in, C, debug))) return false;
 
   int init;
   if (std::fscanf(in, "%d", &init) != 1) {
@@ -247,23 +247,23 @@ bool read_chain(FILE* in, MARKOV_CHAIN& Chain) {
 
 }  // namespace
 
-bool Read_Chain(FILE* in, MARKOV_CHAIN& Chain) {
+bool Read_Chain(FILE* in, MARKOV_CHAIN& Chain, bool debug) {
   try {
-    return read_chain(in, Chain);
+    return read_chain(in, Chain, debug);
   } catch (const Word_Too_Long&) {
     Print_Word_Too_Long(stdout, kTag);
     return false;
   }
 }
 
-bool Read_Chain(const std::string& File_Name, MARKOV_CHAIN& Chain) {
-  if (File_Name.empty()) return Read_Chain(stdin, Chain);
+bool Read_Chain(const std::string& File_Name, MARKOV_CHAIN& Chain, bool debug) {
+  if (File_Name.empty()) return Read_Chain(stdin, Chain, debug);
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(File_Name.c_str(), "r"), &std::fclose);
   if (!f) {
     error("could not open input file " + File_Name);
     return false;
   }
-  return Read_Chain(f.get(), Chain);
+  return Read_Chain(f.get(), Chain, debug);
 }
 
 void Write_Markov_Chain(FILE* stream, const MARKOV_CHAIN& Chain) {

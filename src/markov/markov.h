@@ -14,9 +14,6 @@ namespace orv::mc {
 // it the per-row tables alone would take gigabytes.
 constexpr int kMaxSize = 1 << 21;
 
-// The trace flag of the Markov-chain programs ("-debug").
-inline bool Debug = false;
-
 // Rows grow one entry at a time and may hold one column several times.
 struct SP_REAL_MATRIX {
   int Size = 0;
@@ -57,9 +54,10 @@ int Read_Sparse_Matrix_Entry(FILE* stream, SP_REAL_MATRIX& M);
 
 bool New_Markov_Chain(MARKOV_CHAIN& C, int Size, int Time_Type);
 // Reads the chain text from the file (standard input for an empty name).
-// False after a message on standard output.
-bool Read_Chain(const std::string& File_Name, MARKOV_CHAIN& Chain);
-bool Read_Chain(FILE* in, MARKOV_CHAIN& Chain);
+// False after a message on standard output. debug traces the type and the
+// entries of a full matrix as they are read.
+bool Read_Chain(const std::string& File_Name, MARKOV_CHAIN& Chain, bool debug = false);
+bool Read_Chain(FILE* in, MARKOV_CHAIN& Chain, bool debug = false);
 // Writes the chain text that Read_Chain reads back: type word, "reward"
 // when the chain carries rewards, "sparse", the size, the entries, "stop"
 // and the initial state.

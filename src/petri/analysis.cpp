@@ -11,8 +11,6 @@
 
 namespace orv::pn {
 
-double Epsilon = 1e-5;
-
 namespace {
 
 char letter(const LAW_DESC* law) { return law ? law->Name : 0; }
@@ -174,7 +172,7 @@ int Has_Real_Sources(const PetriNet& net, int report_mode, Report* report) {
   return ok;
 }
 
-int Is_Integer(double x) { return std::fabs(x - std::rint(x)) < Epsilon; }
+int Is_Integer(double x, double epsilon) { return std::fabs(x - std::rint(x)) < epsilon; }
 
 // On magnitudes, so that a negative delay cannot send the recursion round
 // for ever.

@@ -13,8 +13,8 @@
 
 namespace orv::pn {
 
-// Tolerance of Is_Integer; programs may change it.
-extern double Epsilon;
+// Usual tolerance of Is_Integer.
+inline constexpr double Epsilon = 1e-5;
 
 // Bad-element list: element 0 holds the count n, entry k (1..n) is the pair
 // (kind, number) at elements 2k-1 and 2k, kind 0 a transition, 1 a place.
@@ -40,7 +40,8 @@ int Is_Source_Transition(const PetriNet& net, int t);
 // The first law parameter (0.0 without a law).
 double Delay_Of(const LAW_DESC* law);
 
-int Is_Integer(double x);
+// Whether x lies within epsilon of an integer.
+int Is_Integer(double x, double epsilon = Epsilon);
 int gcd(int a, int b);
 
 // The largest divisor of Scale that keeps every delay and lag, counted in

@@ -151,11 +151,11 @@ submodel_list
 
 one_submodel
   : SUBM INTGR INFILE STRING ENDINSTR
-      { SUBM_DES s = Parse_Submodel($2, std::string($4.view()), "");
+      { SUBM_DES s = Parse_Submodel(rd, $2, std::string($4.view()), "");
         s.Line = rd.lineno;
         Append_Submodel(rd.lists.Submodels, std::move(s)); }
   | SUBM INTGR name INFILE STRING ENDINSTR
-      { SUBM_DES s = Parse_Submodel($2, std::string($5.view()), std::string($3.view()));
+      { SUBM_DES s = Parse_Submodel(rd, $2, std::string($5.view()), std::string($3.view()));
         s.Line = rd.lineno;
         Append_Submodel(rd.lists.Submodels, std::move(s)); }
   ;
@@ -210,8 +210,8 @@ place_dcl
   ;
 
 place_head
-  : place_id { rd.head = Parse_Place_Head($1, {}); }
-  | place_id name { rd.head = Parse_Place_Head($1, $2.view()); }
+  : place_id { rd.head = Parse_Place_Head(rd, $1, {}); }
+  | place_id name { rd.head = Parse_Place_Head(rd, $1, $2.view()); }
   ;
 
 // Without an action: the value is the default one, copied whole.

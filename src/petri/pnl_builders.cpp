@@ -19,7 +19,7 @@ void Parse_Transition(Reader& rd, int n, LawPtr law, std::string_view name,
   t.Tr_Law = std::move(law);
   t.Name = name;
   t.Data = data;
-  if (Debug) {
+  if (rd.ctx->Debug) {
     std::fputs("Transition ", stdout);
     Write_Opt_String(stdout, t.Name, 0);
     std::printf("[%d] ", n);
@@ -28,9 +28,9 @@ void Parse_Transition(Reader& rd, int n, LawPtr law, std::string_view name,
   }
 }
 
-PlaceHead Parse_Place_Head(int n, std::string_view name) {
+PlaceHead Parse_Place_Head(const Reader& rd, int n, std::string_view name) {
   PlaceHead h{n, Text(name)};
-  if (Debug) {
+  if (rd.ctx->Debug) {
     if (h.name.empty())
       std::printf("Place %d reconnue ", n);
     else
@@ -54,7 +54,7 @@ void Parse_Place(Reader& rd, LawPtr law, std::string_view data,
   rd.pop.Pop = 0;
   p.Routing = std::move(routing);
   rd.routings = rd.routings || p.Routing;
-  if (Debug) std::printf("(a=%s) routing %c\n", p.Data.c_str(), p.Routing ? p.Routing->Type : '-');
+  if (rd.ctx->Debug) std::printf("(a=%s) routing %c\n", p.Data.c_str(), p.Routing ? p.Routing->Type : '-');
 }
 
 LawPtr Written_Law(Reader& rd, char id, size_t first, size_t second) {
@@ -141,12 +141,12 @@ AddressPtr Parse_Address(char type, int n, AddressPtr next) {
   return New_Address(type, zero_based ? n - 1 : n, std::move(next));
 }
 
-SUBM_DES Parse_Submodel(int k, std::string file, std::string name) {
+SUBM_DES Parse_Submodel(const Reader& rd, int k, std::string file, std::string name) {
   SUBM_DES s;
   s.Subm_Id = k;
   s.Name = std::move(name);
   s.File_Name = std::move(file);
-  if (Debug) {
+  if (rd.ctx->Debug) {
     std::fputs("Encountered Submodel ", stdout);
     Write_Opt_String(stdout, s.Name, 0);
     std::printf("[#%d]\n", k);

@@ -24,7 +24,7 @@ namespace orv::pn {
 // Into rd.lists.
 void Parse_Transition(Reader& rd, int n, LawPtr law, std::string_view name,
                       std::string_view data);
-PlaceHead Parse_Place_Head(int n, std::string_view name);
+PlaceHead Parse_Place_Head(const Reader& rd, int n, std::string_view name);
 // Into rd.lists, the place whose head and tokens are rd.head and rd.pop.
 void Parse_Place(Reader& rd, LawPtr law, std::string_view data,
                  std::unique_ptr<ROUTING> routing);
@@ -39,7 +39,7 @@ std::unique_ptr<ROUTING> Parse_Random_Routing(Reader& rd, size_t first);
 std::unique_ptr<ROUTING> Parse_Routing(char type, std::vector<AddressPtr>& addresses);
 LINK_LIST Parse_Link(AddressPtr address, int weight, std::string_view data);
 AddressPtr Parse_Address(char type, int n, AddressPtr next);
-SUBM_DES Parse_Submodel(int k, std::string file, std::string name);
+SUBM_DES Parse_Submodel(const Reader& rd, int k, std::string file, std::string name);
 // arcs in written order; they are left moved from.
 BINDING_LIST Parse_Binding(int k, AddressPtr port, std::vector<LINK_LIST>& arcs);
 BINDING Make_Binding(AddressPtr from, AddressPtr to, std::unique_ptr<LINK_LIST> link);

@@ -58,10 +58,13 @@ struct Parsed {
 // exhaust the C stack in the recursive law code.
 inline constexpr int Max_Law_Nesting = 2500;
 
+struct Read_Context;
+
 // One parse: each file read (submodel files included) has its own, so line
 // numbers count per file and nested reads do not disturb the outer one.
 struct Reader {
   void* scanner = nullptr;
+  Read_Context* ctx = nullptr;  // of the whole read, submodel files included
   int lineno = 1;            // the file's PNL_lineno
   std::string_view text;     // last token scanned, in the text scanned, for messages
   bool failed = false;       // a builder refused an object: no net

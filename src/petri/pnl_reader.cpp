@@ -21,57 +21,39 @@
 namespace orv::pn {
 
 int Debug = 0;
-int Nb_Submodels = 0;
-std::vector<std::string> File_Name_Table;
-int Submodel_Level = 0;
-int Max_Submodel_Depth = 100;
-long Max_Submodel_Instances = 100000;
-long Max_Read_Bytes = static_cast<long>(Max_Text_Bytes);
-long Max_Read_Objects = 1L << 23;
-long Max_Read_Values = 1L << 24;
-int Parsing_Done = 0;
 
 namespace {
 
 constexpr const char* TAG = "PN parse";
 
-// What the read under way has taken so far, submodel files included.
-struct Read_Totals {
-  long bytes = 0;
-  long objects = 0;
-  long values = 0;
-};
-Read_Totals totals;
-// Set while a read is under way: a nested read (a submodel file) adds to
-// the totals of the outermost one.
-int reads_open = 0;
-
 struct Read_Scope {
+  Read_Context& ctx;
   bool outer;
-  Read_Scope() : outer(reads_open == 0) {
-    if (outer) totals = {};
-    ++reads_open;
+  explicit Read_Scope(Read_Context& c) : ctx(c), outer(c.Reads_Open == 0) {
+    if (outer) {
+      ctx.Bytes_Read = 0;
+      ctx.Objects_Read = 0;
+      ctx.Values_Read = 0;
+    }
+    ++ctx.Reads_Open;
   }
-  ~Read_Scope() { --reads_open; }
+  ~Read_Scope() { --ctx.Reads_Open; }
   Read_Scope(const Read_Scope&) = delete;
   Read_Scope& operator=(const Read_Scope&) = delete;
 };
 
-[[noreturn]] void bytes_bound(const std::string& path) {
+[[noreturn]] void bytes_bound(const Read_Context& ctx, const std::string& path) {
   std::printf("%s: error: more than %ld bytes of model text to read, submodels included "
               "(at %s); net not read.\n",
-              TAG, Max_Read_Bytes, Input_Name(path).c_str());
+              TAG, ctx.Max_Read_Bytes, Input_Name(path).c_str());
   throw Read_Bound{};
 }
 
-// Files being read, outermost first: a submodel file met again among them
-// would be read without end.
-std::vector<std::pair<dev_t, ino_t>> open_files;
-
 struct Open_File_Guard {
+  Read_Context& ctx;
   bool pushed = false;
   ~Open_File_Guard() {
-    if (pushed) open_files.pop_back();
+    if (pushed) ctx.Open_Files.pop_back();
   }
 };
 
@@ -91,45 +73,47 @@ FILE* open_plain(const std::string& path) {
 }
 
 NetPtr parse_with(Reader& rd, const std::string& path) {
-  Parsing_Done = 0;
-  rd.objects_left = Max_Read_Objects - totals.objects;
+  Read_Context& ctx = *rd.ctx;
+  ctx.Parsing_Done = 0;
+  rd.objects_left = ctx.Max_Read_Objects - ctx.Objects_Read;
   {
     // Built without the parser trace: "-yydebug" has nothing to turn on.
     yy::PnlParser parser(rd);
     const int failed = parser.parse();
     // The submodel files, read next, count on from here.
-    totals.objects = Max_Read_Objects - rd.objects_left;
+    ctx.Objects_Read = ctx.Max_Read_Objects - rd.objects_left;
     if (failed != 0) return nullptr;
   }
   if (rd.failed || !rd.parsed) return nullptr;
-  NetPtr net = Parse_PN(std::move(*rd.parsed), path);
+  NetPtr net = Parse_PN(std::move(*rd.parsed), path, ctx);
   rd.parsed.reset();
-  if (Debug) std::fputs("Reseau ok\n", stdout);
+  if (ctx.Debug) std::fputs("Reseau ok\n", stdout);
   if (net) net->File_Name = path;
   return net;
 }
 
-NetPtr read_guarded(FILE* in, const std::string& path) {
-  Open_File_Guard guard;
+NetPtr read_guarded(FILE* in, const std::string& path, Read_Context& ctx) {
+  Open_File_Guard guard{ctx};
   struct stat st;
   if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode)) {
     std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
-    if (std::find(open_files.begin(), open_files.end(), id) != open_files.end()) {
+    if (std::find(ctx.Open_Files.begin(), ctx.Open_Files.end(), id) != ctx.Open_Files.end()) {
       std::printf("%s: error: file %s includes itself through its submodels.\n", TAG,
                   path.c_str());
       return nullptr;
     }
-    open_files.push_back(id);
+    ctx.Open_Files.push_back(id);
     guard.pushed = true;
   }
   std::string text;
-  const long room = std::max(0L, Max_Read_Bytes - totals.bytes);
+  const long room = std::max(0L, ctx.Max_Read_Bytes - ctx.Bytes_Read);
   Read_Result got = Read_Whole_Stream(in, text, static_cast<size_t>(room));
   if (got == Read_Result::Read_Error) throw Scan_Error("input in flex scanner failed");
-  if (got == Read_Result::Too_Long) bytes_bound(path);
-  totals.bytes += static_cast<long>(text.size());
+  if (got == Read_Result::Too_Long) bytes_bound(ctx, path);
+  ctx.Bytes_Read += static_cast<long>(text.size());
   if (text.size() > static_cast<size_t>(INT32_MAX) - 2) throw std::bad_alloc();
   Reader rd;
+  rd.ctx = &ctx;
   rd.path = path;
   Scanner scanner(rd, text);  // in place: the text is ours
   return parse_with(rd, path);
@@ -416,9 +400,10 @@ bool accepted_pair(char f, char t) {
   }
 }
 
-void expand_in_place(const PetriNet& net, const Sub_Index& index, AddressPtr& a, char& type) {
+void expand_in_place(const PetriNet& net, const Sub_Index& index, AddressPtr& a, char& type,
+                     bool debug) {
   AddressPtr e = expand(net, a.get(), &index);
-  if (Debug) {
+  if (debug) {
     std::fputs("Expanding address ", stdout);
     Write_Address(stdout, a.get());
     std::fputs(" into ", stdout);
@@ -507,7 +492,8 @@ namespace {
 // Opens name as given, else along PNL_PATH; on failure `cause` is the error
 // of the name as given and `searched` the PNL_PATH folders tried (null when
 // PNL_PATH is not set).
-FILE* search_pnl_file(const std::string& name, int& cause, std::unique_ptr<std::vector<std::string>>& searched) {
+FILE* search_pnl_file(const std::string& name, bool debug, int& cause,
+                      std::unique_ptr<std::vector<std::string>>& searched) {
   if (FILE* f = open_plain(name)) return f;
   cause = errno;
   const char* env = std::getenv("PNL_PATH");
@@ -519,13 +505,13 @@ FILE* search_pnl_file(const std::string& name, int& cause, std::unique_ptr<std::
     size_t end = paths.find(':', start);
     if (end == std::string::npos) end = paths.size();
     std::string dir = paths.substr(start, end - start);
-    if (Debug) std::printf("%s: looking for file %s in dir \"%s\"...", TAG, name.c_str(), dir.c_str());
+    if (debug) std::printf("%s: looking for file %s in dir \"%s\"...", TAG, name.c_str(), dir.c_str());
     FILE* f = open_plain(dir + "/" + name);
     if (f) {
-      if (Debug) std::fputs("found\n", stdout);
+      if (debug) std::fputs("found\n", stdout);
       return f;
     }
-    if (Debug) std::fputs("not there.\n", stdout);
+    if (debug) std::fputs("not there.\n", stdout);
     searched->push_back(std::move(dir));
     start = end + 1;
   }
@@ -534,11 +520,11 @@ FILE* search_pnl_file(const std::string& name, int& cause, std::unique_ptr<std::
 
 }  // namespace
 
-FILE* Open_PNL_File(const std::string& name) {
+FILE* Open_PNL_File(const std::string& name, const Read_Context& ctx) {
   if (name.empty()) return stdin;
   int cause = 0;
   std::unique_ptr<std::vector<std::string>> searched;
-  if (FILE* f = search_pnl_file(name, cause, searched)) return f;
+  if (FILE* f = search_pnl_file(name, ctx.Debug != 0, cause, searched)) return f;
   // Said whatever the trace flag: a program's own "Error reading network"
   // does not tell a missing file from a bad one.
   std::printf("%s: error: could not open file %s for reading.\n", TAG, name.c_str());
@@ -554,16 +540,17 @@ std::string Input_Name(const std::string& path) {
 void Objects_Bound(const Reader& rd) {
   std::printf("%s: error: more than %ld transitions, places and arcs to build, submodels "
               "included (at %s); net not read.\n",
-              TAG, Max_Read_Objects, Input_Name(rd.path).c_str());
+              TAG, rd.ctx->Max_Read_Objects, Input_Name(rd.path).c_str());
   throw Read_Bound{};
 }
 
 void Count_Values(Reader& rd, long n) {
-  totals.values += n;
-  if (totals.values > Max_Read_Values) {
+  Read_Context& ctx = *rd.ctx;
+  ctx.Values_Read += n;
+  if (ctx.Values_Read > ctx.Max_Read_Values) {
     std::printf("%s: error: more than %ld initial tokens and repeated values, submodels "
                 "included (line %d of %s); net not read.\n",
-                TAG, Max_Read_Values, rd.lineno, Input_Name(rd.path).c_str());
+                TAG, ctx.Max_Read_Values, rd.lineno, Input_Name(rd.path).c_str());
     throw Read_Bound{};
   }
 }
@@ -571,8 +558,8 @@ void Count_Values(Reader& rd, long n) {
 // Every entry point: errors of this read end in null, and a bound passed
 // unwinds every nested read to the outermost one.
 template <class F>
-NetPtr guarded_read(const std::string& path, F&& read) {
-  Read_Scope scope;
+NetPtr guarded_read(Read_Context& ctx, const std::string& path, F&& read) {
+  Read_Scope scope(ctx);
   try {
     return read();
   } catch (const std::bad_alloc&) {
@@ -585,33 +572,49 @@ NetPtr guarded_read(const std::string& path, F&& read) {
   return nullptr;
 }
 
-NetPtr Read_Network(const std::string& path) {
-  FILE* in = Open_PNL_File(path);
+NetPtr Read_Network(const std::string& path, Read_Context& ctx) {
+  FILE* in = Open_PNL_File(path, ctx);
   if (!in) return nullptr;
   struct Closer {
     FILE* f;
     ~Closer() { std::fclose(f); }
   } closer{in};
-  return guarded_read(path, [&] { return read_guarded(in, path); });
+  return guarded_read(ctx, path, [&] { return read_guarded(in, path, ctx); });
 }
 
-NetPtr Read_Network_Stream(FILE* in, const std::string& path) {
-  return guarded_read(path, [&] { return read_guarded(in, path); });
+NetPtr Read_Network_Stream(FILE* in, const std::string& path, Read_Context& ctx) {
+  return guarded_read(ctx, path, [&] { return read_guarded(in, path, ctx); });
 }
 
-NetPtr Read_Network_Buffer(std::string_view text, const std::string& path) {
-  return guarded_read(path, [&] {
-    if (static_cast<long>(text.size()) > Max_Read_Bytes - totals.bytes) bytes_bound(path);
+NetPtr Read_Network_Buffer(std::string_view text, const std::string& path, Read_Context& ctx) {
+  return guarded_read(ctx, path, [&] {
+    if (static_cast<long>(text.size()) > ctx.Max_Read_Bytes - ctx.Bytes_Read) bytes_bound(ctx, path);
     if (text.size() > static_cast<size_t>(INT32_MAX)) throw std::bad_alloc();
-    totals.bytes += static_cast<long>(text.size());
+    ctx.Bytes_Read += static_cast<long>(text.size());
     Reader rd;
+    rd.ctx = &ctx;
     rd.path = path;
     Scanner scanner(rd, text);
     return parse_with(rd, path);
   });
 }
 
-NetPtr Parse_PN(Parsed parsed, const std::string& path) {
+NetPtr Read_Network(const std::string& path) {
+  Read_Context ctx;
+  return Read_Network(path, ctx);
+}
+
+NetPtr Read_Network_Stream(FILE* in, const std::string& path) {
+  Read_Context ctx;
+  return Read_Network_Stream(in, path, ctx);
+}
+
+NetPtr Read_Network_Buffer(std::string_view text, const std::string& path) {
+  Read_Context ctx;
+  return Read_Network_Buffer(text, path, ctx);
+}
+
+NetPtr Parse_PN(Parsed parsed, const std::string& path, Read_Context& ctx) {
   auto net = std::make_unique<PetriNet>();
   net->Nb_Trans = parsed.decl.t_size;
   net->Nb_Places = parsed.decl.p_size;
@@ -626,7 +629,7 @@ NetPtr Parse_PN(Parsed parsed, const std::string& path) {
                      [](const PL_DES& p) { return p.Pl_Id; }, true, parsed.p_in_order) &&
        ok;
   if (!ok) {
-    Parsing_Done = 1;
+    ctx.Parsing_Done = 1;
     return nullptr;
   }
 
@@ -640,63 +643,65 @@ NetPtr Parse_PN(Parsed parsed, const std::string& path) {
       s.Father = net.get();
       net->S.push_back(std::move(s));
     }
-    refused = !Read_Submodel_Files(net->S);
+    refused = !Read_Submodel_Files(net->S, ctx);
   }
   if (!refused) {
     net->Binding_Table = std::move(parsed.bindings);
     bool arcs_ok = Invert_Network(*net);
-    bool consistent = Consistency_Checking(*net, parsed.routings) == 1;
+    bool consistent = Consistency_Checking(*net, ctx, parsed.routings) == 1;
     refused = !arcs_ok || !consistent;
   }
-  Parsing_Done = 1;
+  ctx.Parsing_Done = 1;
   if (refused) return nullptr;
   return net;
 }
 
-bool Read_Submodel_Files(std::vector<SUBM_DES>& subs) {
-  Nb_Submodels = static_cast<int>(subs.size());
+bool Read_Submodel_Files(std::vector<SUBM_DES>& subs, Read_Context& ctx) {
+  const bool debug = ctx.Debug != 0;
+  ctx.Nb_Submodels = static_cast<int>(subs.size());
   if (subs.empty()) {
-    if (Debug) std::fputs("No Submodels found.\n", stdout);
+    if (debug) std::fputs("No Submodels found.\n", stdout);
     return true;
   }
-  if (Debug) std::printf("Found %d Submodels in total.\n", Nb_Submodels);
-  File_Name_Table.clear();
-  for (const auto& s : subs) File_Name_Table.push_back(s.File_Name);
-  static long instances_read = 0;
-  if (Submodel_Level == 0) instances_read = 0;
-  if (Submodel_Level >= Max_Submodel_Depth) {
+  if (debug) std::printf("Found %d Submodels in total.\n", ctx.Nb_Submodels);
+  ctx.File_Name_Table.clear();
+  for (const auto& s : subs) ctx.File_Name_Table.push_back(s.File_Name);
+  if (ctx.Submodel_Level == 0) ctx.Instances_Read = 0;
+  if (ctx.Submodel_Level >= ctx.Max_Submodel_Depth) {
     std::printf("%s: error: submodel files nested deeper than %d levels (%s).\n", TAG,
-                Max_Submodel_Depth, subs.front().File_Name.c_str());
+                ctx.Max_Submodel_Depth, subs.front().File_Name.c_str());
     return false;
   }
   bool ok = true;
   for (auto& s : subs) {
-    if (++instances_read > Max_Submodel_Instances) {
+    if (++ctx.Instances_Read > ctx.Max_Submodel_Instances) {
       std::printf("%s: error: more than %ld submodel instances (%s).\n", TAG,
-                  Max_Submodel_Instances, s.File_Name.c_str());
+                  ctx.Max_Submodel_Instances, s.File_Name.c_str());
       return false;
     }
-    if (Debug)
+    if (debug)
       std::printf("Opening file %s, looking for submodel [level %d]\n", s.File_Name.c_str(),
-                  Submodel_Level);
+                  ctx.Submodel_Level);
     struct Level {
-      Level() { ++Submodel_Level; }
-      ~Level() { --Submodel_Level; }
+      int& level;
+      explicit Level(int& l) : level(l) { ++level; }
+      ~Level() { --level; }
     };
     // A file that cannot be opened is told once, with where it was named
     // and where it was looked for.
     int cause = 0;
     std::unique_ptr<std::vector<std::string>> searched;
-    FILE* in = s.File_Name.empty() ? (cause = ENOENT, nullptr) : search_pnl_file(s.File_Name, cause, searched);
+    FILE* in = s.File_Name.empty() ? (cause = ENOENT, nullptr)
+                                   : search_pnl_file(s.File_Name, debug, cause, searched);
     if (in) {
       // Closed also when a bound passed unwinds the read.
       std::unique_ptr<FILE, int (*)(FILE*)> owned(in, &std::fclose);
-      Level level;
-      s.Submodel = Read_Network_Stream(in, s.File_Name);
+      Level level(ctx.Submodel_Level);
+      s.Submodel = Read_Network_Stream(in, s.File_Name, ctx);
     }
     if (!in) {
       // The trace keeps its own end of the search.
-      if (Debug) std::printf("%s: error: could not open file %s for reading.\n", TAG, s.File_Name.c_str());
+      if (debug) std::printf("%s: error: could not open file %s for reading.\n", TAG, s.File_Name.c_str());
       std::printf("%s: fatal error: Could not get submodel in file %s.\n", TAG, s.File_Name.c_str());
       const std::string parent = s.Father && s.Father->File_Name != "<unknown>"
                                      ? "file " + s.Father->File_Name
@@ -713,19 +718,19 @@ bool Read_Submodel_Files(std::vector<SUBM_DES>& subs) {
       }
       ok = false;
     } else if (s.Submodel) {
-      if (Debug) {
+      if (debug) {
         std::printf("Submodel %s", s.File_Name.c_str());
         std::printf("[#%d] ", s.Subm_Id);
         std::fputs("recognized\n", stdout);
       }
-      --Nb_Submodels;
+      --ctx.Nb_Submodels;
     } else {
       std::printf("%s: fatal error: Could not get submodel in file %s.\n", TAG,
                   s.File_Name.c_str());
       ok = false;
     }
   }
-  Parsing_Done = 0;
+  ctx.Parsing_Done = 0;
   return ok;
 }
 
@@ -739,7 +744,8 @@ char Find_Type(const PetriNet& net, const ADDRESS* a) { return find_type(net, a,
 
 AddressPtr Expand_Address(const PetriNet& net, const ADDRESS* a) { return expand(net, a, nullptr); }
 
-int Consistency_Checking(PetriNet& net, bool routings) {
+int Consistency_Checking(PetriNet& net, const Read_Context& ctx, bool routings) {
+  const bool debug = ctx.Debug != 0;
   bool ok = true;
   const Sub_Index index = index_submodels(net);
   for (auto& b : net.Binding_Table) {
@@ -751,7 +757,7 @@ int Consistency_Checking(PetriNet& net, bool routings) {
       continue;
     }
     char f2 = 'X', t2 = 'X';
-    expand_in_place(net, index, b.From, f2);
+    expand_in_place(net, index, b.From, f2, debug);
     if (!b.To) {
       // A local arc: its other end is of the opposite kind, unless the arc
       // named its kind, which must then fit.
@@ -764,7 +770,7 @@ int Consistency_Checking(PetriNet& net, bool routings) {
       }
       b.To = New_Address(kind, dest);
     }
-    expand_in_place(net, index, b.To, t2);
+    expand_in_place(net, index, b.To, t2, debug);
     if (!((f2 == 'P' && t2 == 'T') || (f2 == 'T' && t2 == 'P'))) {
       print_inconsistent(b.From.get(), b.To.get(), f2, t2);
       ok = false;
@@ -792,8 +798,8 @@ int Consistency_Checking(PetriNet& net, bool routings) {
   return ok ? 1 : 0;
 }
 
-void invert_network() {
-  if (Debug) std::printf("%s: Call to invert_network() obsolete. Update the code.\n", TAG);
+void invert_network(const Read_Context& ctx) {
+  if (ctx.Debug) std::printf("%s: Call to invert_network() obsolete. Update the code.\n", TAG);
 }
 
 void dumpe_network(const PetriNet& net, FILE* out) {

@@ -85,9 +85,9 @@ std::unique_ptr<T> take(T*& held) {
 
 reseau
   : liste_objects
-      { rd.The_Task_Graph = Parse_TG(std::move(rd.tasks), std::move(rd.links), rd.TaskIdents);
+      { rd.The_Task_Graph = Parse_TG(std::move(rd.tasks), std::move(rd.links), rd.TaskIdents, *rd.ctx);
         rd.parsed = true;
-        if (Debug && rd.The_Task_Graph) std::printf("Reseau ok\n"); }
+        if (rd.ctx->Debug && rd.The_Task_Graph) std::printf("Reseau ok\n"); }
   ;
 
 liste_objects
@@ -104,13 +104,13 @@ task
   : TASK_BEG STRING service_dcl END
       { const NAME name = $2;
         Parse_Task(rd, name, std::nullopt, take($3));
-        if (Parse_Debug)
+        if (rd.ctx->Parse_Debug)
           std::printf("Task %.*s recognized\n", static_cast<int>(name.size),
                       name.data); }
   | TASK_BEG STRING STRING service_dcl END
       { const NAME name = $2;
         Parse_Task(rd, name, $3.text(), take($4));
-        if (Parse_Debug)
+        if (rd.ctx->Parse_Debug)
           std::printf("Task %.*s recognized\n", static_cast<int>(name.size),
                       name.data); }
   ;
@@ -119,7 +119,7 @@ link
   : LINK_BEG STRING link_dcl END
       { const NAME name = $2;
         Parse_Link(rd, name, take($3));
-        if (Parse_Debug)
+        if (rd.ctx->Parse_Debug)
           std::printf("Link %.*s recognized\n", static_cast<int>(name.size),
                       name.data); }
   ;

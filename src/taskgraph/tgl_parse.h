@@ -71,9 +71,12 @@ struct BIPOINT {  // plain data, for the parser's stack
 // the end of the C stack.
 inline constexpr int Max_Law_Nesting = 2500;
 
+struct Read_Context;
+
 // One parse. The name tables belong to it, so a second read in one process
 // numbers its tasks from 0 again.
 struct Reader {
+  const Read_Context* ctx = nullptr;  // the caller's
   void* scanner = nullptr;
   int lineno = 1;         // TGL_lineno
   std::string_view text;  // the last token scanned, for messages
@@ -109,6 +112,7 @@ LawPtr Written_Law(Reader& rd, char id, size_t first, size_t second = No_Second_
 
 // Tasks and links in written order. Null, after messages on stderr, when a
 // link names a task that is not declared or a name is declared twice.
-GraphPtr Parse_TG(TASK_LIST tasks, LINK_RECORDS links, const Name_Table& task_names);
+GraphPtr Parse_TG(TASK_LIST tasks, LINK_RECORDS links, const Name_Table& task_names,
+                  const Read_Context& ctx);
 
 }  // namespace orv::tg

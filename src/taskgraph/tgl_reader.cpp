@@ -17,9 +17,6 @@
 
 namespace orv::tg {
 
-int Parse_Debug = 0;
-int Debug = 0;
-
 namespace {
 
 void no_memory() { std::fputs("Warning: not enough memory: Task Graph not created\n", stderr); }
@@ -100,7 +97,7 @@ int Name_Table::Number(const NAME& name, bool& is_new) {
   return n;
 }
 
-GraphPtr Read_Network(FILE* in) {
+GraphPtr Read_Network(FILE* in, const Read_Context& ctx) {
   if (in == nullptr) return nullptr;
   return guarded([&]() -> GraphPtr {
     // Scanned in memory: a scanner fed from a stream rescans a long token
@@ -115,33 +112,29 @@ GraphPtr Read_Network(FILE* in) {
     }
     if (text.size() > static_cast<size_t>(INT32_MAX) - 2) throw std::bad_alloc();
     Reader rd;
+    rd.ctx = &ctx;
     Scanner scanner(rd, text);
     return parse_with(rd);
   });
 }
 
-GraphPtr Read_Network_Buffer(std::string_view text) {
+GraphPtr Read_Network_Buffer(std::string_view text, const Read_Context& ctx) {
   return guarded([&] {
     // The scanner sizes its buffers with int.
     if (text.size() > static_cast<size_t>(INT32_MAX) - 2) throw std::bad_alloc();
     Reader rd;
+    rd.ctx = &ctx;
     Scanner scanner(rd, text);
     return parse_with(rd);
   });
 }
 
-namespace {
-bool last_opened = false;
-}  // namespace
-
-bool Last_Read_Opened() { return last_opened; }
-
-GraphPtr Read_Network(const std::string& path) {
-  last_opened = false;
+GraphPtr Read_Network(const std::string& path, Read_Context& ctx) {
+  ctx.Opened = false;
   // Standard input stays open: nothing else of the program reads it.
   if (path.empty()) {
-    last_opened = true;
-    return Read_Network(stdin);
+    ctx.Opened = true;
+    return Read_Network(stdin, ctx);
   }
   FILE* in = std::fopen(path.c_str(), "r");
   if (in == nullptr) return nullptr;
@@ -150,16 +143,27 @@ GraphPtr Read_Network(const std::string& path) {
     std::fclose(in);
     return nullptr;
   }
-  last_opened = true;
-  GraphPtr g = Read_Network(in);
+  ctx.Opened = true;
+  GraphPtr g = Read_Network(in, ctx);
   std::fclose(in);
   return g;
+}
+
+GraphPtr Read_Network(const std::string& path) {
+  Read_Context ctx;
+  return Read_Network(path, ctx);
+}
+
+GraphPtr Read_Network(FILE* in) { return Read_Network(in, Read_Context{}); }
+
+GraphPtr Read_Network_Buffer(std::string_view text) {
+  return Read_Network_Buffer(text, Read_Context{});
 }
 
 int Task_Number(Reader& rd, const NAME& name) {
   bool is_new = false;
   int n = rd.TaskIdents.Number(name, is_new);
-  if (Parse_Debug) {
+  if (rd.ctx->Parse_Debug) {
     const int len = static_cast<int>(name.size);
     if (is_new) std::printf("Learning about task #%d (%.*s)\n", n, len, name.data);
     else std::printf("- %.*s is task number %d\n", len, name.data, n);
@@ -170,7 +174,7 @@ int Task_Number(Reader& rd, const NAME& name) {
 int Link_Number(Reader& rd, const NAME& name) {
   bool is_new = false;
   int n = rd.LinkIdents.Number(name, is_new);
-  if (Parse_Debug && is_new)
+  if (rd.ctx->Parse_Debug && is_new)
     std::printf("Learning about link #%d (%.*s)\n", n, static_cast<int>(name.size), name.data);
   return n;
 }
@@ -221,7 +225,8 @@ LawPtr Written_Law(Reader& rd, char id, size_t first, size_t second) {
   return Law_From_Tail(id, rd.reals, first, second, rd.first, rd.second);
 }
 
-GraphPtr Parse_TG(TASK_LIST tasks, LINK_RECORDS links, const Name_Table& task_names) {
+GraphPtr Parse_TG(TASK_LIST tasks, LINK_RECORDS links, const Name_Table& task_names,
+                  const Read_Context& ctx) {
   auto g = std::make_unique<Graph>();
   g->Size = static_cast<int>(tasks.size());
   const auto size = static_cast<size_t>(g->Size);
@@ -258,7 +263,7 @@ GraphPtr Parse_TG(TASK_LIST tasks, LINK_RECORDS links, const Name_Table& task_na
       g->T[static_cast<size_t>(id)] = std::move(t);
     }
   }
-  if (Parse_Debug) {
+  if (ctx.Parse_Debug) {
     for (const LinkPtr& l : links)
       std::printf("Link number %d name=%s from %d to %d\n", l->Link_Id, l->Link_Name.c_str(),
                   l->Task_From, l->Task_To);

@@ -31,12 +31,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // A submodel named "" reads standard input: let it be empty.
   if (!std::freopen("/dev/null", "r", stdin)) std::abort();
   unsetenv("PNL_PATH");
-  // Small enough that a handful of files naming each other many times over
-  // cost a fuzzer's input a moment, not seconds.
-  Max_Submodel_Instances = 2000;
-  Max_Read_Objects = 1L << 18;
-  Max_Read_Values = 1L << 18;
-  Max_Read_Bytes = 1L << 22;
   return 0;
 }
 
@@ -57,7 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     write_file(kFiles[k], part);
   }
-  NetPtr net = Read_Network("main.pnl");
+  // Small enough that a handful of files naming each other many times over
+  // cost a fuzzer's input a moment, not seconds.
+  Read_Context ctx;
+  ctx.Max_Submodel_Instances = 2000;
+  ctx.Max_Read_Objects = 1L << 18;
+  ctx.Max_Read_Values = 1L << 18;
+  ctx.Max_Read_Bytes = 1L << 22;
+  NetPtr net = Read_Network("main.pnl", ctx);
   if (!net) return 0;
   orv::fuzz::check_net(*net);
   return 0;

@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
   if (args.done()) return out.finish(0);
 
   orv::pn::Debug = 1;
-  orv::pn::NetPtr net = orv::pn::Read_Network(file);
+  orv::pn::Read_Context read_ctx;
+  read_ctx.Debug = orv::pn::Debug;
+  orv::pn::NetPtr net = orv::pn::Read_Network(file, read_ctx);
   if (!net) {
     std::fprintf(stderr, "%s: Error reading network.\n", prog);
     return out.finish(-1);

@@ -42,7 +42,9 @@ int main(int argc, char** argv) {
   if (args.failed()) return out.finish(-1);
   if (args.done()) return out.finish(0);
 
-  orv::EventGraphPtr graph = orv::eg::Read_Network(in_file);
+  orv::eg::Read_Context read_ctx;
+  read_ctx.Debug = orv::eg::Debug;
+  orv::EventGraphPtr graph = orv::eg::Read_Network(in_file, read_ctx);
   if (!graph) {
     std::fprintf(stderr, "%s: Error reading network. No analysis.\n", PROG);
     return out.finish(-1);

@@ -299,7 +299,9 @@ orv::EventGraphPtr Flatten_Network(const Work_Paths& work, const orv::EventGraph
   orv::EventGraphPtr g;
   if (write_graph(Reseau, in) && clear(out) &&
       run_step(DUNVESK, {"-f", in, "-flatten", "-split", "-o", out})) {
-    g = orv::eg::Read_Network(out);
+    orv::eg::Read_Context read_ctx;
+    read_ctx.Debug = orv::eg::Debug;
+    g = orv::eg::Read_Network(out, read_ctx);
     if (!g) std::fprintf(stderr, "%s: Error reading flattened network.\n", TOOL);
     // Flattening keeps the token-free part, so a live graph stays live; a
     // flattener that broke it gets no further.

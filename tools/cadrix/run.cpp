@@ -45,7 +45,9 @@ int Run(Options o, orv::Output_Guard& out, Work_Files& work) {
   work.made = true;
   work.keep = o.keep;
 
-  orv::EventGraphPtr graph = orv::eg::Read_Network(o.file);
+  orv::eg::Read_Context read_ctx;
+  read_ctx.Debug = orv::eg::Debug;
+  orv::EventGraphPtr graph = orv::eg::Read_Network(o.file, read_ctx);
   if (!graph) {
     std::fprintf(stderr, "%s: Error reading network. No analysis.\n", kProg);
     return -1;

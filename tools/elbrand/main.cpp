@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: warning: -bs %d is below 1 and is raised.\n",
                      prog, o.Buf_Size);
     } else if (args.is("-debug")) {
-      orv::tg::Debug = 1;
+      o.debug = true;
     } else if (args.is("-a")) {
       o.analyse_only = true;
     } else {

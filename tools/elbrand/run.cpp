@@ -19,11 +19,13 @@ const char* input_name(const Options& o) {
 
 // The graph, or null once the failure is said.
 orv::tg::GraphPtr read_graph(const Options& o) {
-  orv::tg::GraphPtr g = orv::tg::Read_Network(o.file);
+  orv::tg::Read_Context ctx;
+  ctx.Debug = o.debug;
+  orv::tg::GraphPtr g = orv::tg::Read_Network(o.file, ctx);
   if (g) return g;
   // The reader has said what was wrong with a text it read; only a file
   // that did not open is left to say so.
-  if (orv::tg::Last_Read_Opened())
+  if (ctx.Opened)
     std::fprintf(stderr, "%s: error: could not read a task graph from %s.\n", kProg,
                  input_name(o));
   else
@@ -36,10 +38,10 @@ orv::tg::GraphPtr read_graph(const Options& o) {
 int fitted_buffer(const orv::tg::Graph& g, const Options& o, bool repetitive) {
   int Buf_Size = o.Buf_Size;
   if (!repetitive) {
-    if (orv::tg::Debug) std::printf("Non-repetitive network: estimating completion times\n.");
+    if (o.debug) std::printf("Non-repetitive network: estimating completion times\n.");
     if (Buf_Size < 1) Buf_Size = 1;
   } else {
-    if (orv::tg::Debug) std::printf("Repetitive network: estimating cycle times\n.");
+    if (o.debug) std::printf("Repetitive network: estimating cycle times\n.");
     // Lagged daters must still be in the ring when they are read. A lag of
     // the run's length or more reads none: tables as long as the run hold
     // every event, where a table as long as the lag would be sized by one
@@ -53,7 +55,7 @@ int fitted_buffer(const orv::tg::Graph& g, const Options& o, bool repetitive) {
 
 int simulate(const orv::tg::Graph& g, const Options& o) {
   const bool repetitive = g.Max_Dependency > 0;
-  Simulation sim(g, o.Sim_Length, fitted_buffer(g, o, repetitive));
+  Simulation sim(g, o.Sim_Length, fitted_buffer(g, o, repetitive), o.debug);
   if (!sim.init_simulation(repetitive)) {
     std::printf("Could not allocate space. Simulation not launched.\n");
     return -1;
@@ -63,7 +65,7 @@ int simulate(const orv::tg::Graph& g, const Options& o) {
     sim.write_stat_PERT();
   } else {
     sim.simulate();
-    if (orv::tg::Debug) sim.dumpe_simulation();
+    if (o.debug) sim.dumpe_simulation();
     sim.write_stat_results();
   }
   return 0;
@@ -76,7 +78,7 @@ int Run(const Options& o) {
   if (!g) return -1;
   // The cycle has been printed; nothing is simulated.
   if (orv::tg::topological_analysis(*g) == 0) return 0;
-  if (orv::tg::Debug) orv::tg::dumpe_network(*g);
+  if (o.debug) orv::tg::dumpe_network(*g);
   if (o.analyse_only) {
     orv::tg::dumpe_network(*g);
     return 0;

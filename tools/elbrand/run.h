@@ -13,6 +13,7 @@ struct Options {
   int Sim_Length = 1000;
   int Buf_Size = 1024;
   bool analyse_only = false;
+  bool debug = false;  // "-debug"
 };
 
 // The program's exit status.

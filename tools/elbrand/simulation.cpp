@@ -23,8 +23,8 @@ void draw(double* table, size_t n, const orv::LAW_DESC& law) {
 
 }  // namespace
 
-Simulation::Simulation(const orv::tg::Graph& g, int sim_length, int buf_size)
-    : g_(g), n_(g.Size), Sim_Length(sim_length), B_(static_cast<size_t>(buf_size)) {
+Simulation::Simulation(const orv::tg::Graph& g, int sim_length, int buf_size, bool debug)
+    : g_(g), n_(g.Size), Sim_Length(sim_length), debug_(debug), B_(static_cast<size_t>(buf_size)) {
   const auto n = static_cast<size_t>(n_);
   for (int l = 0; l < g.Nb_Layers; ++l)
     for (int t : g.Level[static_cast<size_t>(l)].Task_Id) order_.push_back(t);
@@ -89,14 +89,14 @@ bool Simulation::init_simulation(bool rings) {
     const orv::tg::TASK& task = g_.T[static_cast<size_t>(t)];
     if (task.Task_Law->Name == 'C') {
       T_Dont_Do_It[static_cast<size_t>(t)] = true;
-      if (orv::tg::Debug) std::printf("Won't draw tables again for task %d\n", t);
+      if (debug_) std::printf("Won't draw tables again for task %d\n", t);
     }
     for (const auto& [pair, link] : data_links_[static_cast<size_t>(t)]) {
       // The pair keeps the draws of its first-declared link: only that
       // link's law decides whether they never change.
       if (pair_law_[static_cast<size_t>(pair)]->Link_Law->Name != 'C') continue;
       L_Dont_Do_It[static_cast<size_t>(pair)] = true;
-      if (orv::tg::Debug) {
+      if (debug_) {
         std::printf("Won't draw tables again for link");
         std::printf(" (%1d->%1d).\n", link->Task_From, link->Task_To);
       }

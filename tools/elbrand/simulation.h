@@ -16,8 +16,9 @@ inline constexpr double NEVER = 1e12;
 class Simulation {
  public:
   // sim_length events or runs, tables of buf_size draws (already raised to
-  // what the mode needs). The graph must have its topology.
-  Simulation(const orv::tg::Graph& g, int sim_length, int buf_size);
+  // what the mode needs). The graph must have its topology. debug traces
+  // the tables not drawn again.
+  Simulation(const orv::tg::Graph& g, int sim_length, int buf_size, bool debug = false);
 
   // Allocates and draws the tables, and the daters' rings when asked (the
   // recursion needs them, PERT runs do not); false (with nothing
@@ -50,6 +51,7 @@ class Simulation {
   const orv::tg::Graph& g_;
   int n_;
   int Sim_Length;
+  bool debug_;
   size_t B_;
   std::vector<int> order_;                 // tasks in layer order
   std::vector<std::vector<Pred>> preds_;   // per task, Prev ascending

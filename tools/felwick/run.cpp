@@ -56,7 +56,9 @@ int Run(Options& o, orv::Output_Guard& out) {
     return -1;
   }
 
-  orv::pn::NetPtr net = orv::pn::Read_Network(o.file);
+  orv::pn::Read_Context read_ctx;
+  read_ctx.Debug = orv::pn::Debug;
+  orv::pn::NetPtr net = orv::pn::Read_Network(o.file, read_ctx);
   if (!net) {
     std::fprintf(stderr, "%s: Error reading network. No translation.\n", kProg);
     return -3;

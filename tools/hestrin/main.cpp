@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   int Sim_Length = 1000;
   bool Optimize = false;
   int Opt_Level = 0;
+  orv::tg::Read_Context ctx;
   auto usage = [&] {
     std::printf("Usage: %s [-f <file>] [-o <file>]", invoked);
     std::printf(" [-O <level>] [-tmax <number>] [-debug] [-?] [-h]\n");
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
         args.fail();
       }
     } else if (args.is("-debug")) {
-      orv::tg::Debug = 1;
+      ctx.Debug = 1;
     } else {
       args.standard(standard);
     }
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
   if (args.failed()) return out.finish(-1);
   if (args.done()) return out.finish(0);
 
-  orv::tg::GraphPtr g = orv::tg::Read_Network(in_file);
+  orv::tg::GraphPtr g = orv::tg::Read_Network(in_file, ctx);
   if (!g) {
     std::fprintf(stderr, "%s: error: could not read network from file %s.\n", PROG,
                  in_file.c_str());
@@ -56,6 +57,6 @@ int main(int argc, char** argv) {
   }
   if (!orv::tg::Can_Model(*g)) return out.finish(-2);
   if (has_out && !out.redirect_stdout(out_file)) return out.finish(-1);
-  orv::tg::Write_Model(*g, Sim_Length, Optimize);
+  orv::tg::Write_Model(*g, Sim_Length, Optimize, ctx.Debug != 0);
   return out.finish(0);
 }

@@ -21,6 +21,7 @@ struct Model {
   const Graph& g;
   int Sim_Length;
   bool Optimize;
+  bool Debug;
   std::vector<int> Link_Count;
   int Nb_Links = 0;
   std::vector<bool> Link_Exists;
@@ -82,7 +83,7 @@ void init_link_count(Model& m) {
       if (!zero) continue;
       const int n = m.Link_Count[static_cast<size_t>(i)] + static_cast<int>(k);
       m.Link_Exists[static_cast<size_t>(n)] = false;
-      if (orv::tg::Debug)
+      if (m.Debug)
         std::fprintf(stderr, "Link %d=(%d,%d) removed\n", n, l.Task_From, l.Task_To);
     }
   }
@@ -258,8 +259,8 @@ bool Can_Model(Graph& g) {
   return laws_expressible(g);
 }
 
-void Write_Model(const Graph& g, int Sim_Length, bool Optimize) {
-  Model m{g, Sim_Length, Optimize, {}, 0, {}, {}};
+void Write_Model(const Graph& g, int Sim_Length, bool Optimize, bool Debug) {
+  Model m{g, Sim_Length, Optimize, Debug, {}, 0, {}, {}};
   init_link_count(m);
   dump_quelm_code(m);
 }

@@ -40,7 +40,9 @@ bool Determinize_PN(orv::pn::PetriNet& net) {
 }  // namespace
 
 int Run(const Options& o, orv::Output_Guard& out) {
-  orv::pn::NetPtr net = orv::pn::Read_Network(o.in_file);
+  orv::pn::Read_Context read_ctx;
+  read_ctx.Debug = orv::pn::Debug;
+  orv::pn::NetPtr net = orv::pn::Read_Network(o.in_file, read_ctx);
   if (!net) {
     std::fprintf(stderr, "%s: Error reading network. No translation.\n", kProg);
     return -1;

@@ -27,8 +27,9 @@ int main(int argc, char** argv) {
   if (args.failed()) return out.finish(-1);
   if (args.done()) return out.finish(0);
 
-  orv::tg::Parse_Debug = 1;
-  orv::tg::GraphPtr g = orv::tg::Read_Network(file);
+  orv::tg::Read_Context ctx;
+  ctx.Parse_Debug = 1;
+  orv::tg::GraphPtr g = orv::tg::Read_Network(file, ctx);
   if (!g) {
     std::fprintf(stderr, "%s: error: could not read graph from file %s.\n", prog, file.c_str());
     return out.finish(-1);

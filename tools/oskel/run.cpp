@@ -222,7 +222,9 @@ int Run(Options& o, orv::Output_Guard& out) {
     return -1;
   }
 
-  orv::pn::NetPtr net = orv::pn::Read_Network(o.code_file);
+  orv::pn::Read_Context read_ctx;
+  read_ctx.Debug = orv::pn::Debug;
+  orv::pn::NetPtr net = orv::pn::Read_Network(o.code_file, read_ctx);
   if (!net) {
     std::fprintf(stderr, "%s: Error reading network. No translation.\n", kProg);
     return -3;

@@ -115,14 +115,16 @@ int Run(const Options& o) {
 
   // The fixed line is kept for scripts that look for it; the next one says
   // whether the file could not be opened or held no net the reader accepts.
-  FILE* in = orv::pn::Open_PNL_File(o.file);
+  orv::pn::Read_Context read_ctx;
+  read_ctx.Debug = orv::pn::Debug;
+  FILE* in = orv::pn::Open_PNL_File(o.file, read_ctx);
   if (!in) {
     const int err = errno;
     std::fprintf(stderr, "%s: Error opening file %s.\n", kProg, o.file.c_str());
     std::fprintf(stderr, "%s: cannot open %s: %s\n", kProg, o.file.c_str(), std::strerror(err));
     return -2;
   }
-  orv::pn::NetPtr net = orv::pn::Read_Network_Stream(in, o.file);
+  orv::pn::NetPtr net = orv::pn::Read_Network_Stream(in, o.file, read_ctx);
   if (in != stdin) std::fclose(in);
   if (!net) {
     std::fprintf(stderr, "%s: Error opening file %s.\n", kProg, o.file.c_str());

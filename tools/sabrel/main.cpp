@@ -44,7 +44,9 @@ int main(int argc, char** argv) {
   if (args.failed()) return out.finish(-1);
   if (args.done()) return out.finish(0);
 
-  orv::pn::NetPtr net = orv::pn::Read_Network(file);
+  orv::pn::Read_Context read_ctx;
+  read_ctx.Debug = orv::pn::Debug;
+  orv::pn::NetPtr net = orv::pn::Read_Network(file, read_ctx);
   if (!net) {
     std::fprintf(stderr, "%s: Error reading network. No analysis.\n", run.Prog);
     return out.finish(-2);

@@ -61,7 +61,9 @@ void Print_Bad_Objects(const PetriNet& net, const Report& bad) {
 int Run(Options o, orv::Output_Guard& out) {
   const bool debug = orv::pn::Debug != 0;
 
-  orv::pn::NetPtr net = orv::pn::Read_Network(o.file);
+  orv::pn::Read_Context read_ctx;
+  read_ctx.Debug = orv::pn::Debug;
+  orv::pn::NetPtr net = orv::pn::Read_Network(o.file, read_ctx);
   if (!net) {
     std::printf("%s: Error reading network. No translation.\n", kProg);
     return -2;

@@ -197,7 +197,7 @@ void Debug_State(const char* what, int n, const int* c, const LAYOUT& L) {
 
 // The state of the configuration, made when there is room; 0 when the
 // table is full. found tells whether it existed.
-int Lookup_State(const int* c, HASH_TABLE& t, const LAYOUT& L, bool& found) {
+int Lookup_State(const int* c, HASH_TABLE& t, const LAYOUT& L, bool& found, bool debug) {
   const std::uint64_t code = Code(c, t.Width);
   const std::size_t mask = t.Slot.size() - 1;
   std::size_t i = code & mask;
@@ -205,7 +205,7 @@ int Lookup_State(const int* c, HASH_TABLE& t, const LAYOUT& L, bool& found) {
     const int s = t.Slot[i];
     if (t.Codes[static_cast<std::size_t>(s - 1)] == code && std::equal(c, c + t.Width, t.Of(s))) {
       found = true;
-      if (mc::Debug) Debug_State("  State exists: ", s, c, L);
+      if (debug) Debug_State("  State exists: ", s, c, L);
       return s;
     }
   }
@@ -220,7 +220,7 @@ int Lookup_State(const int* c, HASH_TABLE& t, const LAYOUT& L, bool& found) {
   t.Slot[i] = n;
   // Kept at most half full, so a miss ends soon.
   if (2 * static_cast<std::size_t>(n) > t.Slot.size()) t.Reslot(2 * t.Slot.size());
-  if (mc::Debug) Debug_State("  New State: ", n, t.Of(n), L);
+  if (debug) Debug_State("  New State: ", n, t.Of(n), L);
   return n;
 }
 
@@ -228,7 +228,7 @@ int Lookup_State(const int* c, HASH_TABLE& t, const LAYOUT& L, bool& found) {
 // out, with their rewards. -4 (reported) for a piece on no column, -2
 // (reported) when a shape leaves the range of the heights.
 int Next(const int* conf, const std::vector<PIECE>& pieces, const LAYOUT& L,
-         std::vector<int>& out, std::vector<long long>& rewards) {
+         std::vector<int>& out, std::vector<long long>& rewards, bool debug) {
   const int w = L.Width;
   out.resize(pieces.size() * static_cast<std::size_t>(w));
   rewards.resize(pieces.size());
@@ -258,7 +258,7 @@ int Next(const int* conf, const std::vector<PIECE>& pieces, const LAYOUT& L,
       return -2;
     }
     rewards[p] = b;
-    if (mc::Debug) {
+    if (debug) {
       std::printf("Next config: ");
       Write_Config(next, L, stdout);
       std::printf("\n");
@@ -276,17 +276,18 @@ void Add_Row(mc::MARKOV_CHAIN& C, std::size_t entries) {
   C.State_Space_Size = C.Generator.Size;
 }
 
-void Add_Markov_Transition(mc::MARKOV_CHAIN& C, int from, int to, double p, long long r) {
+void Add_Markov_Transition(mc::MARKOV_CHAIN& C, int from, int to, double p, long long r,
+                           bool debug) {
   if (!mc::Set_Sparse_Matrix_Entry(C.Generator, from - 1, to - 1, p) ||
       !mc::Set_Sparse_Matrix_Entry(C.Reward, from - 1, to - 1, static_cast<double>(r)))
     throw Out_Of_Room{};
-  if (mc::Debug) std::printf("%d -> %d wp %8.6f +%lld\n", from, to, p, r);
+  if (debug) std::printf("%d -> %d wp %8.6f +%lld\n", from, to, p, r);
 }
 
 // -4 for an empty piece, -2 for heights out of range, else 0. Throws
 // Out_Of_Room (or std::bad_alloc) when the states do not fit.
 int Explore(const mp::TETRIS& T, mc::MARKOV_CHAIN& C, std::vector<TRUNCATION>& cuts,
-            bool progress, bool stats, HASH_TABLE& t, int nmax) {
+            bool progress, bool stats, bool debug, HASH_TABLE& t, int nmax) {
   const std::vector<std::vector<int>> cols = Occupied_Columns(T);
   const LAYOUT L = Make_Layout(T, cols);
   const std::vector<PIECE> pieces = Make_Pieces(T, L, cols);
@@ -305,20 +306,20 @@ int Explore(const mp::TETRIS& T, mc::MARKOV_CHAIN& C, std::vector<TRUNCATION>& c
   C.Time_Type = mc::DISCRETE_TIME;
   bool found;
   const Config zero(static_cast<std::size_t>(L.Width), 0);
-  Lookup_State(zero.data(), t, L, found);
+  Lookup_State(zero.data(), t, L, found, debug);
   Add_Row(C, pieces.size());
   int count = 1;
   std::vector<int> succ;
   std::vector<long long> rewards;
   // Breadth first: states are expanded in the order of their numbers.
   for (int O = 1; O <= t.Nb_Items; ++O) {
-    if (int st = Next(t.Of(O), pieces, L, succ, rewards); st != 0) return st;
+    if (int st = Next(t.Of(O), pieces, L, succ, rewards, debug); st != 0) return st;
     // The successors are taken last piece first.
     for (std::size_t p = pieces.size(); p-- > 0;) {
       const int* d = succ.data() + p * static_cast<std::size_t>(L.Width);
       long long reward = rewards[p];
       const double proba = T.Weight[p];
-      int D = Lookup_State(d, t, L, found);
+      int D = Lookup_State(d, t, L, found, debug);
       if (D != 0 && !found) {
         Add_Row(C, pieces.size());
         ++count;
@@ -335,7 +336,7 @@ int Explore(const mp::TETRIS& T, mc::MARKOV_CHAIN& C, std::vector<TRUNCATION>& c
         if (M >= 0) reward += M;
         cuts.push_back({O, proba, std::min<long long>(m, 0) - std::max<long long>(M, 0)});
       }
-      Add_Markov_Transition(C, O, D, proba, reward);
+      Add_Markov_Transition(C, O, D, proba, reward, debug);
     }
   }
   if (stats) {
@@ -388,7 +389,7 @@ double distance(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 void Compute_Markov_Bounds(const mc::MARKOV_CHAIN& C, const std::vector<TRUNCATION>& cuts,
-                           bool progress) {
+                           bool progress, bool debug) {
   const int n = C.Generator.Size;
   std::vector<double> pi(n, 0.0), next;
   pi[0] = 1.0;
@@ -396,7 +397,7 @@ void Compute_Markov_Bounds(const mc::MARKOV_CHAIN& C, const std::vector<TRUNCATI
   bool settled = false;
   for (int k = 0; k < kMaxIterations; ++k) {
     mc::VM_Mult(pi, C.Generator, next);
-    if (mc::Debug) {
+    if (debug) {
       std::printf("# Pi(%d) = ", k);
       for (double v : next) std::printf("%8.6f ", v);
       std::printf("\n");
@@ -454,7 +455,7 @@ int Run(const Options& o, orv::Output_Guard& out) {
     out.report_open_failure(o.out_name);
     return -1;
   }
-  if (mc::Debug) mp::Write_Tetris(*T, stdout);
+  if (o.debug) mp::Write_Tetris(*T, stdout);
   double total = 0.0;
   for (double w : T->Weight) total += w;
   if (!std::isfinite(total)) {
@@ -477,7 +478,7 @@ int Run(const Options& o, orv::Output_Guard& out) {
   std::vector<TRUNCATION> cuts;
   HASH_TABLE table;
   try {
-    if (int st = Explore(*T, C, cuts, o.progress, o.stats, table, o.nmax); st != 0)
+    if (int st = Explore(*T, C, cuts, o.progress, o.stats, o.debug, table, o.nmax); st != 0)
       return st;
   } catch (const Out_Of_Room&) {
     return no_room(table.Nb_Items);
@@ -488,7 +489,7 @@ int Run(const Options& o, orv::Output_Guard& out) {
     mc::Write_Markov_Chain(stdout, C);
     return 0;
   }
-  if (mc::Debug) {
+  if (o.debug) {
     std::printf("Generator:\n");
     mc::Write_Matrix(stdout, C.Generator, false);
     std::printf("Rewards:\n");
@@ -499,7 +500,7 @@ int Run(const Options& o, orv::Output_Guard& out) {
     std::fflush(stderr);
   }
   Compute_Simple_Lower_Bound(*T);
-  Compute_Markov_Bounds(C, cuts, o.progress);
+  Compute_Markov_Bounds(C, cuts, o.progress, o.debug);
   return 0;
 }
 

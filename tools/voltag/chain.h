@@ -14,6 +14,7 @@ struct Options {
   std::string in_name, out_name;
   int nmax = 200;
   bool progress = false, stats = false, dump = false;
+  bool debug = false;  // "-debug"
 };
 
 // Reads the heap, explores the chain and prints the bounds or the chain on

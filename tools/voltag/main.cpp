@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     } else if (a.is("-dump")) {
       o.dump = true;
     } else if (a.is("-debug")) {
-      orv::mc::Debug = true;
+      o.debug = true;
     } else {
       a.standard(standard);
     }

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   orv::Output_Guard out(kProg);
   std::string file;
   double T_Max = 100.0;
-  bool stats = false, traj = true, increments = false;
+  bool stats = false, traj = true, increments = false, debug = false;
   orv::Args a(argc, argv, kProg, stdout);
   const orv::Args::Standard standard{usage, orv::ORV_VERSION};
   while (a.next()) {
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     } else if (a.is("-increments")) {
       increments = true;
     } else if (a.is("-debug")) {
-      mc::Debug = true;
+      debug = true;
     } else {
       a.standard(standard);
     }
@@ -54,10 +54,10 @@ int main(int argc, char** argv) {
   if (a.done()) return out.finish(0);
 
   mc::MARKOV_CHAIN chain;
-  if (!mc::Read_Chain(file, chain)) {
+  if (!mc::Read_Chain(file, chain, debug)) {
     std::fprintf(stderr, "%s: Error reading Markov chain.\n", kProg);
     return out.finish(-1);
   }
-  if (mc::Debug) mc::Write_Matrix(stdout, chain.Generator, false);
+  if (debug) mc::Write_Matrix(stdout, chain.Generator, false);
   return out.finish(orv::wistroc::Sim_Chain(chain, T_Max, stats, traj, increments));
 }

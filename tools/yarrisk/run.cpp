@@ -22,7 +22,9 @@ int Run(Options o) {
     return 0;
   }
 
-  orv::EventGraphPtr graph = orv::eg::Read_Network(o.file);
+  orv::eg::Read_Context read_ctx;
+  read_ctx.Debug = orv::eg::Debug;
+  orv::EventGraphPtr graph = orv::eg::Read_Network(o.file, read_ctx);
   if (!graph) {
     std::fprintf(stderr, "%s: Error reading network from file %s.\n", kProg, o.file.c_str());
     return -2;

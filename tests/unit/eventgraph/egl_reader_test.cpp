@@ -239,11 +239,10 @@ TEST(EglReader, HugeTokenCountsAreBounded) {
                    "Warning: not enough initial lags (0.0 assumed)\n"
                    "Warning: 16777213 more initial lags missing (0.0 assumed)\n");
   r.g.reset();
-  const long saved = orv::eg::Max_Read_Tokens;
-  orv::eg::Max_Read_Tokens = 100;
+  orv::eg::Read_Context ctx;
+  ctx.Max_Read_Tokens = 100;
   // The third place would pass the bound: the read stops there.
-  r = read_text("Size <- 1\n1 C 1.0 , 1 C 1.0 60 0.0 ,\n1 C 1.0 40 , 1 C 1.0 1 ;\n");
-  orv::eg::Max_Read_Tokens = saved;
+  r = read_text("Size <- 1\n1 C 1.0 , 1 C 1.0 60 0.0 ,\n1 C 1.0 40 , 1 C 1.0 1 ;\n", ctx);
   EXPECT_FALSE(r.g);
   // The line counter runs on across reads; only the text is fixed here.
   const size_t at = r.err.find("Error: more than 100 initial tokens in the graph (line ");
@@ -251,13 +250,16 @@ TEST(EglReader, HugeTokenCountsAreBounded) {
   EXPECT_EQ(r.err.find('\n', at) + 1, r.err.size()) << r.err;  // nothing read after it
   EXPECT_NE(r.err.find("). Graph refused.\n", at), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
-  // Within the bound, the count is per read: a second read starts afresh.
-  orv::eg::Max_Read_Tokens = 100;
-  r = read_text("Size <- 1\n1 C 1.0 , 1 C 1.0 60 ;\n");
+  // Within the bound, the count is per read: a second read with the same
+  // context starts afresh.
+  r = read_text("Size <- 1\n1 C 1.0 , 1 C 1.0 60 ;\n", ctx);
   EXPECT_TRUE(r.g);
-  r = read_text("Size <- 1\n1 C 1.0 , 1 C 1.0 60 ;\n");
+  r = read_text("Size <- 1\n1 C 1.0 , 1 C 1.0 60 ;\n", ctx);
   EXPECT_TRUE(r.g);
-  orv::eg::Max_Read_Tokens = saved;
+  EXPECT_EQ(ctx.Tokens_Read, 60);
+  // The bound is the context's: another read keeps the usual one.
+  r = read_text("Size <- 1\n1 C 1.0 , 1 C 1.0 60 0.0 ,\n1 C 1.0 40 , 1 C 1.0 1 ;\n");
+  EXPECT_TRUE(r.g);
 }
 
 // The graph is built after the whole parse, so its messages follow the lag
@@ -377,10 +379,11 @@ TEST(EglReader, LongStringsAreKeptWhole) {
 }
 
 TEST(EglReader, DebugTrace) {
-  orv::eg::Debug = 1;
-  auto r = read_text(
-      "Size <- 3\nLength <- 5\n1 C 1.0 ;\n2 \"b\" C 1.0 ;\n3 \"c\" \"x\" C 1.0 ;\n");
-  orv::eg::Debug = 0;
+  orv::eg::Read_Context ctx;
+  ctx.Debug = 1;
+  const std::string text =
+      "Size <- 3\nLength <- 5\n1 C 1.0 ;\n2 \"b\" C 1.0 ;\n3 \"c\" \"x\" C 1.0 ;\n";
+  auto r = read_text(text, ctx);
   ASSERT_TRUE(r.g);
   EXPECT_EQ(r.out,
             "Warning: obsolete duration declaration.\n"
@@ -388,6 +391,10 @@ TEST(EglReader, DebugTrace) {
             "Transition b [2] recognized\n"
             "Transition c [3][x] recognized\n"
             "Reseau ok\n");
+  // The trace belongs to that read's context alone.
+  r = read_text(text);
+  ASSERT_TRUE(r.g);
+  EXPECT_EQ(r.out, "");
 }
 
 std::string temp_file(const std::string& text) {

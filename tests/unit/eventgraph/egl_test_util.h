@@ -32,10 +32,15 @@ struct Read : Run {
   orv::EventGraphPtr g;
 };
 
-inline Read read_text(const std::string& text) {
+inline Read read_text(const std::string& text, orv::eg::Read_Context& ctx) {
   Read r;
-  static_cast<Run&>(r) = capture([&] { r.g = orv::eg::Read_Network_Text(text); });
+  static_cast<Run&>(r) = capture([&] { r.g = orv::eg::Read_Network_Text(text, ctx); });
   return r;
+}
+
+inline Read read_text(const std::string& text) {
+  orv::eg::Read_Context ctx;
+  return read_text(text, ctx);
 }
 
 // A graph that must read without any message.

@@ -32,6 +32,25 @@ bool read_text(const std::string& text, mc::MARKOV_CHAIN& c) {
   return ok;
 }
 
+// The trace is the caller's to ask for, read by read.
+TEST(ChainText, TraceIsAskedPerRead) {
+  auto read = [](bool debug) {
+    FILE* f = std::tmpfile();
+    std::fputs("continuous 2 3.0 1.0 0", f);
+    std::rewind(f);
+    mc::MARKOV_CHAIN c;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(mc::Read_Chain(f, c, debug));
+    std::fclose(f);
+    return testing::internal::GetCapturedStdout();
+  };
+  EXPECT_EQ(read(true),
+            "Found time type = 2\n"
+            "Got entry (0,1) = 3.000000\n"
+            "Got entry (1,0) = 1.000000\n");
+  EXPECT_EQ(read(false), "");
+}
+
 TEST(SparseRealMatrix, RepeatedColumnKeepsBothGetTakesLast) {
   mc::SP_REAL_MATRIX m;
   ASSERT_TRUE(mc::New_SP_Real_Matrix(m, 3));

@@ -52,10 +52,8 @@ TEST(Analysis, GcdAndIsInteger) {
   EXPECT_TRUE(Is_Integer(3.000001));
   EXPECT_TRUE(Is_Integer(-2.0));
   EXPECT_FALSE(Is_Integer(2.5));
-  double saved = Epsilon;
-  Epsilon = 0.1;
-  EXPECT_TRUE(Is_Integer(2.05));
-  Epsilon = saved;
+  EXPECT_FALSE(Is_Integer(2.05));
+  EXPECT_TRUE(Is_Integer(2.05, 0.1));
 }
 
 TEST(Analysis, TimeScale) {

@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/address_write.h"
 #include "petri/pnl_reader.h"
@@ -361,6 +362,46 @@ TEST(PnlReader, LineNumbersCountPerFile) {
             std::string::npos);
 }
 
+// The trace and the submodel bookkeeping belong to the context the caller
+// gave: a read with a context of its own says nothing, and the context is
+// at rest again afterwards.
+TEST(PnlReader, TraceAndBookkeepingAreTheContexts) {
+  InDir dir;
+  const std::string net_text = "Transitions <- 1\nPlaces <- 1\nT 1 C 1.0 , 1 ;\nP 1 C 0.0 0 , 1 ;\n";
+  dir.write("sub.pnl", net_text);
+  dir.write("top.pnl", "Transitions <- 1\nPlaces <- 1\nSubmodel 1 FILE \"sub.pnl\" ;\n"
+                       "T 1 C 1.0 , 1 ;\nP 1 C 0.0 0 , 1 ;\n");
+  Read_Context ctx;
+  ctx.Debug = 1;
+  std::fflush(stdout);
+  testing::internal::CaptureStdout();
+  NetPtr net = Read_Network("top.pnl", ctx);
+  std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(net) << out;
+  size_t at = 0;
+  for (const char* line : {"Found 1 Submodels in total.\n",
+                           "Opening file sub.pnl, looking for submodel [level 0]\n",
+                           "Reseau ok\n", "Submodel sub.pnl[#1] recognized\n", "Reseau ok\n"}) {
+    at = out.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << out;
+    at += std::strlen(line);
+  }
+  EXPECT_EQ(ctx.File_Name_Table, std::vector<std::string>{"sub.pnl"});
+  EXPECT_EQ(ctx.Nb_Submodels, 0);  // each one read
+  EXPECT_EQ(ctx.Instances_Read, 1);
+  EXPECT_EQ(ctx.Submodel_Level, 0);
+  EXPECT_EQ(ctx.Reads_Open, 0);
+  EXPECT_TRUE(ctx.Open_Files.empty());
+  EXPECT_EQ(ctx.Bytes_Read, 2 * static_cast<long>(net_text.size()) + 28);
+
+  std::fflush(stdout);
+  testing::internal::CaptureStdout();
+  net = Read_Network("top.pnl");
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(net);
+  EXPECT_EQ(out, "");
+}
+
 TEST(PnlReader, MutatedInputsNeverCrash) {
   const std::string flat =
       "Transitions <- 2\nPlaces <- 2\n"
@@ -452,12 +493,12 @@ TEST(PnlReader, SubmodelNestingAndInstancesAreBounded) {
     SCOPED_TRACE(c.files);
     for (int i = 0; i < c.files; ++i)
       dir.write(std::string("f").append(std::to_string(i)).append(".pnl"), level(i, c.files - 1, c.copies));
-    Max_Submodel_Instances = c.max_instances;
+    Read_Context ctx;
+    ctx.Max_Submodel_Instances = c.max_instances;
     std::fflush(stdout);
     testing::internal::CaptureStdout();
-    NetPtr net = Read_Network("f0.pnl");
+    NetPtr net = Read_Network("f0.pnl", ctx);
     std::string out = testing::internal::GetCapturedStdout();
-    Max_Submodel_Instances = 100000;
     if (c.message == nullptr) {
       EXPECT_TRUE(net) << out;
     } else {
@@ -501,61 +542,64 @@ TEST(PnlReader, WholeReadIsBounded) {
   struct Case {
     const char* name;
     std::string text;  // read from a file of that name, or the named file
-    long* bound;
+    long Read_Context::*bound;
     long value;
     const char* message;  // null: reads
   } cases[] = {
       {"tokens.pnl", std::string(kHead) + "T 1 C 0.0 , 1 ;\nT 2 C 0.0 , 2 ;\n"
                          "P 1 C 0.0 600 , 1 ;\nP 2 C 0.0 600 , 2 ;\n",
-       &Max_Read_Values, 1000,
+       &Read_Context::Max_Read_Values, 1000,
        "PN parse: error: more than 1000 initial tokens and repeated values, submodels included "
        "(line 6 of file tokens.pnl); net not read.\n"},
       {"tokens_ok.pnl", std::string(kHead) + "T 1 C 0.0 , 1 ;\nT 2 C 0.0 , 2 ;\n"
                             "P 1 C 0.0 400 , 1 ;\nP 2 C 0.0 400 , 2 ;\n",
-       &Max_Read_Values, 1000, nullptr},
+       &Read_Context::Max_Read_Values, 1000, nullptr},
       {"rep.pnl", std::string(kHead) + "T 1 C [ 1.0 REP 900 ] , 1 ;\nT 2 C [ 1.0 REP 900 ] , 2 ;\n"
                       "P 1 C 0.0 0 , 1 ;\nP 2 C 0.0 0 , 2 ;\n",
-       &Max_Read_Values, 1000,
+       &Read_Context::Max_Read_Values, 1000,
        "PN parse: error: more than 1000 initial tokens and repeated values, submodels included "
        "(line 4 of file rep.pnl); net not read.\n"},
-      {"d0.pnl", "", &Max_Read_Objects, 5000,
+      {"d0.pnl", "", &Read_Context::Max_Read_Objects, 5000,
        // 3 + 3325 (d1's first subtree) + 3 + 1661 + 3 + 3 + 3 passes 5000 at d4.
        "PN parse: error: more than 5000 transitions, places and arcs to build, submodels "
        "included (at file d4.pnl); net not read.\n"},
-      {"d0.pnl", "", &Max_Read_Objects, 7000, nullptr},  // 6653 in all
-      {"d0.pnl", "", &Max_Read_Bytes, 40000,
+      {"d0.pnl", "", &Read_Context::Max_Read_Objects, 7000, nullptr},  // 6653 in all
+      {"d0.pnl", "", &Read_Context::Max_Read_Bytes, 40000,
        "PN parse: error: more than 40000 bytes of model text to read, submodels included "
        "(at file d6.pnl); net not read.\n"},
-      {"/dev/zero", "", &Max_Read_Bytes, 1 << 20,
+      {"/dev/zero", "", &Read_Context::Max_Read_Bytes, 1 << 20,
        "PN parse: error: more than 1048576 bytes of model text to read, submodels included "
        "(at file /dev/zero); net not read.\n"},
       // Objects count as they are read: the bound is met before the syntax
       // error at the end of each file is reached.
       {"arcs.pnl", "Transitions <- 1\nPlaces <- 1\nP 1 C 0.0 0" + repeat(" , 1", 1200) +
                        " ;\nT 1 C 1 ;\n",
-       &Max_Read_Objects, 1000,
+       &Read_Context::Max_Read_Objects, 1000,
        "PN parse: error: more than 1000 transitions, places and arcs to build, submodels "
        "included (at file arcs.pnl); net not read.\n"},
       {"items.pnl", "Transitions <- 1\nPlaces <- 1\n" + repeat("T 1 C 0.0 ;\n", 1200) + "T 1 C 1 ;\n",
-       &Max_Read_Objects, 1000,
+       &Read_Context::Max_Read_Objects, 1000,
        "PN parse: error: more than 1000 transitions, places and arcs to build, submodels "
        "included (at file items.pnl); net not read.\n"},
-      {"zero.pnl", "", &Max_Read_Bytes, 1 << 20,
+      {"zero.pnl", "", &Read_Context::Max_Read_Bytes, 1 << 20,
        "PN parse: error: more than 1048576 bytes of model text to read, submodels included "
        "(at file /dev/zero); net not read.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
     if (!c.text.empty()) dir.write(c.name, c.text);
-    const long saved = *c.bound;
-    *c.bound = c.value;
+    Read_Context ctx;
+    ctx.*c.bound = c.value;
     std::fflush(stdout);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    NetPtr net = Read_Network(c.name);
+    NetPtr net = Read_Network(c.name, ctx);
     std::string out = testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
-    *c.bound = saved;
+    // A bound passed deep down leaves the context ready for another read.
+    EXPECT_EQ(ctx.Reads_Open, 0);
+    EXPECT_EQ(ctx.Submodel_Level, 0);
+    EXPECT_TRUE(ctx.Open_Files.empty());
     if (c.message == nullptr) {
       EXPECT_TRUE(net) << out;
       EXPECT_EQ(out, "");

@@ -32,9 +32,9 @@ struct Read : Run {
   orv::tg::GraphPtr g;
 };
 
-inline Read read_text(const std::string& text) {
+inline Read read_text(const std::string& text, const orv::tg::Read_Context& ctx = {}) {
   Read r;
-  static_cast<Run&>(r) = capture([&] { r.g = orv::tg::Read_Network_Buffer(text); });
+  static_cast<Run&>(r) = capture([&] { r.g = orv::tg::Read_Network_Buffer(text, ctx); });
   return r;
 }
 

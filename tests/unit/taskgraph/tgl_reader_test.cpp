@@ -328,10 +328,11 @@ TEST(TglReader, ASecondReadStartsFromZero) {
 // The trace: names as they are learnt, objects as they are recognised,
 // then the links as stored; a refused graph still shows them.
 TEST(TglReader, TraceOfTheReader) {
-  orv::tg::Parse_Debug = 1;
+  orv::tg::Read_Context ctx;
+  ctx.Parse_Debug = 1;
   auto r = read_text(data("l", "b", "a") + task("a") + program("m", "a", "b", 2) +
-                     data("l", "a", "b"));
-  orv::tg::Parse_Debug = 0;
+                     data("l", "a", "b"),
+                     ctx);
   EXPECT_FALSE(r.g);  // b is never declared
   EXPECT_EQ(r.out,
             "Learning about task #0 (b)\n"
