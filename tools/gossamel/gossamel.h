@@ -17,18 +17,24 @@ struct Options {
   bool debug = false;
 };
 
-// Reads the configuration and writes every file of the run through out.
-// Returns the program's exit status.
-int Run(const Options& o, orv::Output_Guard& out);
+// What the writers of one run share: the guard every file goes through, the
+// name the program was invoked by (the messages that carry it), and whether
+// a file could not be opened.
+struct Run_Context {
+  orv::Output_Guard& out;
+  std::string invocation = "gossamel";
+  bool open_failed = false;
 
-// The name the program was invoked by, for the messages that carry it.
-inline std::string Invocation = "gossamel";
-// Opens a generated file through the guard; one that cannot be opened is
-// reported and skipped, and the run fails.
-FILE* Open_Output(orv::Output_Guard& out, const std::string& path);
-inline bool Open_Failed = false;
+  // Opens a generated file through the guard; one that cannot be opened is
+  // reported and skipped, and the run fails.
+  FILE* Open_Output(const std::string& path);
+};
 
-void Write_Session_Models(orv::Output_Guard& out, const orv::atm::CONFIG& cf, const Options& o);
+// Reads the configuration and writes every file of the run through
+// run.out. Returns the program's exit status.
+int Run(const Options& o, Run_Context& run);
+
+void Write_Session_Models(Run_Context& run, const orv::atm::CONFIG& cf, const Options& o);
 void Write_Switch_Model(FILE* f, const orv::atm::CONFIG& cf, int k, const Options& o);
 void Write_Top_Network(FILE* f, const orv::atm::CONFIG& cf);
 

@@ -23,7 +23,6 @@ void usage() {
 int main(int argc, char** argv) {
   orv::Output_Guard out("gossamel");
   const char* name = argc > 0 ? argv[0] : "gossamel";
-  gossamel::Invocation = name;
   orv::Args args(argc, argv, name, stderr);
   // No "-v"; the usage text ends the run as an error does.
   const orv::Args::Standard standard{usage, nullptr, true};
@@ -44,5 +43,6 @@ int main(int argc, char** argv) {
     }
   }
   if (args.failed() || args.done()) return out.finish(-1);
-  return out.finish(gossamel::Run(o, out));
+  gossamel::Run_Context run{out, name};
+  return out.finish(gossamel::Run(o, run));
 }

@@ -72,17 +72,17 @@ int crossing(const CONFIG& cf, int s, int k) {
 
 }  // namespace
 
-FILE* Open_Output(orv::Output_Guard& out, const std::string& path) {
+FILE* Run_Context::Open_Output(const std::string& path) {
   FILE* f = out.open(path, false);
   if (!f) {
-    std::fprintf(stderr, "%s: cannot open file %s\n", Invocation.c_str(), path.c_str());
+    std::fprintf(stderr, "%s: cannot open file %s\n", invocation.c_str(), path.c_str());
     out.report_open_failure(path);
-    Open_Failed = true;
+    open_failed = true;
   }
   return f;
 }
 
-void Write_Session_Models(orv::Output_Guard& out, const CONFIG& cf, const Options& o) {
+void Write_Session_Models(Run_Context& run, const CONFIG& cf, const Options& o) {
   std::set<std::string> written;
   char name[64];
   for (int s = 0; s < cf.NbSession; ++s)
@@ -95,10 +95,10 @@ void Write_Session_Models(orv::Output_Guard& out, const CONFIG& cf, const Option
         std::snprintf(name, sizeof name, "session_%d%s.pnl", L + 1, t == 0 ? "+source" : "");
         if (!written.insert(name).second) continue;
       }
-      FILE* f = Open_Output(out, name);
+      FILE* f = run.Open_Output(name);
       if (!f) continue;
       session_text(f, L, t == 0);
-      out.close(f);
+      run.out.close(f);
     }
 }
 

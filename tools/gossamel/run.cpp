@@ -31,13 +31,14 @@ void Print_Routing(const orv::atm::CONFIG& cf) {
 
 }  // namespace
 
-int Run(const Options& o, orv::Output_Guard& out) {
+int Run(const Options& o, Run_Context& run) {
+  orv::Output_Guard& out = run.out;
   FILE* in = stdin;
   std::unique_ptr<FILE, int (*)(FILE*)> owned(nullptr, &std::fclose);
   if (!o.file.empty()) {
     owned.reset(std::fopen(o.file.c_str(), "r"));
     if (!owned) {
-      std::fprintf(stderr, "%s: could not open file %s\n", Invocation.c_str(), o.file.c_str());
+      std::fprintf(stderr, "%s: could not open file %s\n", run.invocation.c_str(), o.file.c_str());
       return -1;
     }
     in = owned.get();
@@ -65,16 +66,16 @@ int Run(const Options& o, orv::Output_Guard& out) {
     }
   if (o.debug) Print_Routing(cf);
 
-  Write_Session_Models(out, cf, o);
+  Write_Session_Models(run, cf, o);
   for (int k = 0; k < cf.NbSwitch; ++k) {
     char fname[32];
     std::snprintf(fname, sizeof fname, "switch%d.pnl", k);
-    if (FILE* f = Open_Output(out, fname)) {
+    if (FILE* f = run.Open_Output(fname)) {
       Write_Switch_Model(f, cf, k, o);
       out.close(f);
     }
   }
-  if (FILE* f = Open_Output(out, "top_network.pnl")) {
+  if (FILE* f = run.Open_Output("top_network.pnl")) {
     Write_Top_Network(f, cf);
     out.close(f);
   }
@@ -84,17 +85,17 @@ int Run(const Options& o, orv::Output_Guard& out) {
   if (!Valtor_Laws_Ok(cf)) {
     status = -1;
     out.keep_on_failure();
-  } else if (FILE* f = Open_Output(out, "atm_network.cc")) {
+  } else if (FILE* f = run.Open_Output("atm_network.cc")) {
     gen_Valtor(f, cf, o.distributed, o.stats);
     out.close(f);
   }
   if (o.distributed)
-    if (FILE* f = Open_Output(out, "main.cc")) {
+    if (FILE* f = run.Open_Output("main.cc")) {
       Gen_Distributed_Main(f, cf);
       out.close(f);
     }
   // The files are a set: none takes its name when one could not be opened.
-  if (Open_Failed) status = -1;
+  if (run.open_failed) status = -1;
   return status;
 }
 

@@ -213,6 +213,108 @@ bool hands_back_on_the_grid(const PetriNet& net, int scale) {
   return ok;
 }
 
+// Whether the net can be split and simulated: its structure, its laws, a
+// time scale (set in o.gen), and what it hands back to the equational part.
+// On refusal the "-testing" report is written, whichever check failed.
+bool fits_the_split(Options& o, const PetriNet& net, bool debug, orv::Output_Guard& out) {
+  Report bad;
+  int fits = satisfies_constraints(net, o.testing, bad);
+  // A law no simulator can draw is refused as the other simulators refuse it.
+  if (fits && !orv::gen::Laws_Drawable(net)) fits = 0;
+  if (fits) {
+    o.gen.Scale = orv::pn::Find_Time_Scale(net, 1, o.gen.Scale, o.testing, &bad);
+    fits = o.gen.Scale != 0;
+    if (debug && fits) std::printf("%s: time scale found: %d\n", kProg, o.gen.Scale);
+  }
+  if (fits && !hands_back_on_the_grid(net, o.gen.Scale)) fits = 0;
+  if (!fits && o.testing) Dump_Bad_Objects(net, o.out_file, bad, out);
+  if (!fits) {
+    std::fprintf(stderr, "%s: the network does not ", kProg);
+    std::fprintf(stderr, "satisfy the constraints. No translation.\n");
+  }
+  return fits != 0;
+}
+
+// "-o": standard output goes to the file.
+bool redirect_output(const Options& o, orv::Output_Guard& out) {
+  if (o.out_file.empty()) return true;
+  const int refused = cannot_be_a_file(o.out_file) ? errno : 0;
+  if (refused != 0 || !out.redirect_stdout(o.out_file, false)) {
+    std::fprintf(stderr, "%s: Error opening file %s.\n", kProg, o.out_file.c_str());
+    out.report_open_failure(o.out_file, refused);
+    return false;
+  }
+  return true;
+}
+
+bool find_layers(const PetriNet& net, orv::pn::LAYER_STRUCT& layers, bool debug) {
+  if (!orv::pn::topological_analysis(net, &layers)) {
+    std::fprintf(stderr, "Topological analysis failed: ");
+    std::fprintf(stderr, "look for an zero-time cycle.\n");
+    return false;
+  }
+  if (debug) orv::pn::Dump_Layer_Struct(layers);
+  return true;
+}
+
+// The equational module; the run's status.
+int write_module(Options& o, const PetriNet& net, const orv::pn::LAYER_STRUCT& layers,
+                 orv::Output_Guard& out) {
+  // The generator stops at the first file it cannot open, after its message.
+  Refusal refused;
+  auto opener = [&](const std::string& path) { return open_target(out, path, refused); };
+  int r = orv::gen::gen_c_code(o.gen, net, layers, o.tmp_dir, o.module_file, o.valtor_class,
+                               o.class_name, o.single_marking, o.quelm, o.distributed, opener);
+  if (r == orv::gen::GEN_OPEN_FAILED) {
+    out.report_open_failure(refused.path, refused.err);
+    return -2;
+  }
+  if (r == orv::gen::GEN_REFUSED) return -3;
+  return 0;
+}
+
+// Without VALTOR_HOME the library is where the tool set is installed: under
+// ORVHOME when it is set, else where the build put it.
+std::string valtor_home() {
+  const char* home = std::getenv("VALTOR_HOME");
+  const char* orvhome = std::getenv("ORVHOME");
+  return home                          ? std::string(home)
+         : orvhome && orvhome[0] != 0 ? std::string(orvhome) + "/lib/valtor"
+                                      : std::string(ORV_VALTOR_HOME_DEFAULT);
+}
+
+// The discrete-event program, its makefile and the plot script; the run's
+// status. A file that cannot be written, or a program known not to work,
+// fails the run: nothing half made is left behind.
+int write_program(Options& o, const PetriNet& net, orv::Output_Guard& out) {
+  int status = 0;
+  Refusal refused;
+  auto open_or_report = [&](const std::string& path) {
+    FILE* f = open_target(out, path, refused);
+    if (!f) {
+      std::fprintf(stderr, "%s: Error opening file %s.\n", kProg, path.c_str());
+      out.report_open_failure(path, refused.err);
+    }
+    return f;
+  };
+  if (FILE* f = open_or_report(o.tmp_dir + o.program_file)) {
+    if (!orv::gen::gen_valtor_code(o.gen, net, f, orv::gen::Valtor_Profile{})) status = -3;
+  } else {
+    status = -2;
+  }
+  if (FILE* f = open_or_report(o.tmp_dir + "Makefile.Valtor"))
+    orv::gen::gen_valtor_makefile(f, valtor_home(), o.program_file, o.module_file);
+  else if (status == 0)
+    status = -2;
+  if (o.gen.Kemp) {
+    if (FILE* f = open_or_report("sim.kemp"))
+      orv::gen::gen_kemp_code(o.gen, net, f);
+    else if (status == 0)
+      status = -2;
+  }
+  return status;
+}
+
 }  // namespace
 
 int Run(Options& o, orv::Output_Guard& out) {
@@ -238,40 +340,11 @@ int Run(Options& o, orv::Output_Guard& out) {
   }
   orv::gen::Tag_Objects(*net, o.valtor_class);
 
-  Report bad;
-  int fits = satisfies_constraints(*net, o.testing, bad);
-  // A law no simulator can draw is refused as the other simulators refuse it.
-  if (fits && !orv::gen::Laws_Drawable(*net)) fits = 0;
-  if (fits) {
-    o.gen.Scale = orv::pn::Find_Time_Scale(*net, 1, o.gen.Scale, o.testing, &bad);
-    fits = o.gen.Scale != 0;
-    if (debug && fits) std::printf("%s: time scale found: %d\n", kProg, o.gen.Scale);
-  }
-  if (fits && !hands_back_on_the_grid(*net, o.gen.Scale)) fits = 0;
-  // The report is written whichever check failed.
-  if (!fits && o.testing) Dump_Bad_Objects(*net, o.out_file, bad, out);
-  if (!fits) {
-    std::fprintf(stderr, "%s: the network does not ", kProg);
-    std::fprintf(stderr, "satisfy the constraints. No translation.\n");
-    return -3;
-  }
+  if (!fits_the_split(o, *net, debug, out)) return -3;
   orv::gen::init_place_status(o.gen, *net);
-
-  if (!o.out_file.empty()) {
-    const int refused = cannot_be_a_file(o.out_file) ? errno : 0;
-    if (refused != 0 || !out.redirect_stdout(o.out_file, false)) {
-      std::fprintf(stderr, "%s: Error opening file %s.\n", kProg, o.out_file.c_str());
-      out.report_open_failure(o.out_file, refused);
-      return -2;
-    }
-  }
+  if (!redirect_output(o, out)) return -2;
   orv::pn::LAYER_STRUCT layers;
-  if (!orv::pn::topological_analysis(*net, &layers)) {
-    std::fprintf(stderr, "Topological analysis failed: ");
-    std::fprintf(stderr, "look for an zero-time cycle.\n");
-    return -3;
-  }
-  if (debug) orv::pn::Dump_Layer_Struct(layers);
+  if (!find_layers(*net, layers, debug)) return -3;
   if (o.tmax >= 0) {
     if (!net->Sim_Params) net->Sim_Params = std::make_unique<orv::pn::Sim_Control>();
     net->Sim_Params->Nb_Firings = o.tmax;
@@ -283,52 +356,9 @@ int Run(Options& o, orv::Output_Guard& out) {
     return -4;
   }
 
-  // The generator stops at the first file it cannot open, after its message.
-  Refusal refused;
-  auto opener = [&](const std::string& path) { return open_target(out, path, refused); };
-  int r = orv::gen::gen_c_code(o.gen, *net, layers, o.tmp_dir, o.module_file, o.valtor_class,
-                               o.class_name, o.single_marking, o.quelm, o.distributed, opener);
-  if (r == orv::gen::GEN_OPEN_FAILED) {
-    out.report_open_failure(refused.path, refused.err);
-    return -2;
-  }
-  if (r == orv::gen::GEN_REFUSED) return -3;
-
-  // A file that cannot be written, or a program known not to work, fails the
-  // run: nothing half made is left behind.
-  int status = 0;
-  auto open_or_report = [&](const std::string& path) {
-    FILE* f = open_target(out, path, refused);
-    if (!f) {
-      std::fprintf(stderr, "%s: Error opening file %s.\n", kProg, path.c_str());
-      out.report_open_failure(path, refused.err);
-    }
-    return f;
-  };
-  if (!o.valtor_class && !o.gen.No_Valtor) {
-    if (FILE* f = open_or_report(o.tmp_dir + o.program_file)) {
-      if (!orv::gen::gen_valtor_code(o.gen, *net, f, orv::gen::Valtor_Profile{})) status = -3;
-    } else {
-      status = -2;
-    }
-    // Without VALTOR_HOME the library is where the tool set is installed:
-    // under ORVHOME when it is set, else where the build put it.
-    const char* home = std::getenv("VALTOR_HOME");
-    const char* orvhome = std::getenv("ORVHOME");
-    std::string lib = home                          ? std::string(home)
-                      : orvhome && orvhome[0] != 0 ? std::string(orvhome) + "/lib/valtor"
-                                                   : std::string(ORV_VALTOR_HOME_DEFAULT);
-    if (FILE* f = open_or_report(o.tmp_dir + "Makefile.Valtor"))
-      orv::gen::gen_valtor_makefile(f, lib, o.program_file, o.module_file);
-    else if (status == 0)
-      status = -2;
-    if (o.gen.Kemp) {
-      if (FILE* f = open_or_report("sim.kemp"))
-        orv::gen::gen_kemp_code(o.gen, *net, f);
-      else if (status == 0)
-        status = -2;
-    }
-  }
+  int status = write_module(o, *net, layers, out);
+  if (status != 0) return status;
+  if (!o.valtor_class && !o.gen.No_Valtor) status = write_program(o, *net, out);
   orv::gen::Free_Memory(o.gen);
   return status;
 }
