@@ -356,110 +356,143 @@ std::vector<Inter> L_List_Inter(const ARC_LIST& l1, const ARC_LIST& l2) {
   return r;
 }
 
+namespace {
+
+// What the bounds of a transition's input places say about enabling it.
+struct Input_Bounds {
+  bool All_Bounded = true;          // every input place has an upper bound
+  bool Inhibitors_Bounded = true;   // every inhibitor place has one
+  bool Never_Enabled = false;       // some place is bounded below its weight
+  int Nb_Inhibitors = 0;
+};
+
+Input_Bounds classify_inputs(const Brodel& b, const ARC_LIST& in) {
+  Input_Bounds r;
+  for (const auto& a : in) {
+    int B = b.Up_B[idx(a.Dest)];
+    if (a.Is_Inhibitor) ++r.Nb_Inhibitors;
+    if (B == No_Bound) {
+      r.All_Bounded = false;
+      if (a.Is_Inhibitor) r.Inhibitors_Bounded = false;
+    } else if (!a.Is_Inhibitor && B < a.Weight) {
+      r.Never_Enabled = true;
+    }
+  }
+  return r;
+}
+
+// r = 1 / (B - w + 1); an inhibitor whose place can never reach its
+// weight never blocks, and counts as the constant 1 instead of B * r.
+double r_of(const Brodel& b, const pn::LINK_LIST& a) {
+  int B = b.Up_B[idx(a.Dest)];
+  if (a.Is_Inhibitor && B < a.Weight) return 0.0;
+  return 1.0 / (static_cast<double>(B) - a.Weight + 1);
+}
+
+double br_of(const Brodel& b, const pn::LINK_LIST& a) {
+  int B = b.Up_B[idx(a.Dest)];
+  if (a.Is_Inhibitor && B < a.Weight) return 1.0;
+  return B * r_of(b, a);
+}
+
+// The lower bound on t's enabling, when every input place is bounded.
+Enabling lower_bound(const Brodel& b, const PetriNet& net, int t) {
+  const ARC_LIST& in = net.T[idx(t)].Inputs;
+  Enabling e;
+  e.T = t;
+  e.Sense = ">=";
+  if (b.Verbose) e.Comment = strf("/* Of transition %s (#%1d) */\n", net.T[idx(t)].Name.c_str(), t);
+  double c = 1.0;
+  for (const auto& a : in)
+    if (!a.Is_Inhibitor) c -= br_of(b, a);
+  e.Constant = c;
+  e.Rhs_Text = num(10, 6, c);
+  for (const auto& a : in) {
+    if (!a.Is_Inhibitor) {
+      e.Rhs_Text += strf(" + %s x%d", num(8, 6, r_of(b, a)).c_str(), a.Dest);
+      e.X_Terms.push_back({a.Dest, r_of(b, a)});
+    } else {
+      e.Rhs_Text += strf(" - %s x%d", num(8, 6, 1.0 / a.Weight).c_str(), a.Dest);
+      e.X_Terms.push_back({a.Dest, -1.0 / a.Weight});
+    }
+  }
+  e.Rhs_Text += ";\n";
+  return e;
+}
+
+// The upper bound by the mean over all of t's input arcs; inh_sum receives
+// the inhibitors' constant share, which the per-place bounds reuse.
+Enabling mean_upper_bound(const Brodel& b, const ARC_LIST& in, int t, double& inh_sum) {
+  const int k = static_cast<int>(in.size());
+  Enabling e;
+  e.T = t;
+  e.Sense = "<=";
+  bool first = true;
+  inh_sum = 0.0;
+  for (const auto& a : in) {
+    if (!a.Is_Inhibitor) {
+      double c = (1.0 / a.Weight) / k;
+      e.Rhs_Text += strf(first ? "%s x%d" : " + %s x%d", num(10, 6, c).c_str(), a.Dest);
+      e.X_Terms.push_back({a.Dest, c});
+    } else {
+      double c = r_of(b, a) / k;
+      e.Rhs_Text += strf(first ? "- %s x%d" : " - %s x%d", num(10, 6, c).c_str(), a.Dest);
+      e.X_Terms.push_back({a.Dest, -c});
+      inh_sum += br_of(b, a);
+    }
+    first = false;
+  }
+  double K = inh_sum / k;
+  e.Constant = K;
+  e.Rhs_Text += K == 0.0 ? std::string(";\n") : strf("+ %s;\n", num(10, 6, K).c_str());
+  return e;
+}
+
+// One upper bound per ordinary input place after the first, when t has
+// more than one.
+void per_place_upper_bounds(const Brodel& b, const ARC_LIST& in, int t, int n_inh, double inh_sum,
+                            std::vector<Enabling>& all) {
+  const int k = static_cast<int>(in.size());
+  if (k - n_inh <= 1) return;
+  double a_k = ((k - n_inh - 1) + inh_sum) / k;
+  for (size_t i = 1; i < in.size(); ++i) {
+    const auto& arc = in[i];
+    if (arc.Is_Inhibitor) continue;
+    Enabling f;
+    f.T = t;
+    f.Sense = "<=";
+    double c = (1.0 / arc.Weight) / k;
+    f.Rhs_Text = strf("%s x%d", num(10, 6, c).c_str(), arc.Dest);
+    f.X_Terms.push_back({arc.Dest, c});
+    for (const auto& h : in) {
+      if (!h.Is_Inhibitor) continue;
+      f.Rhs_Text += strf(" - %s x%d", num(10, 6, r_of(b, h) / k).c_str(), h.Dest);
+      f.X_Terms.push_back({h.Dest, -r_of(b, h) / k});
+    }
+    f.Constant = a_k;
+    f.Rhs_Text += a_k == 0.0 ? std::string(";\n") : strf(" + %s;\n", num(10, 6, a_k).c_str());
+    all.push_back(std::move(f));
+  }
+}
+
+}  // namespace
+
 std::vector<Enabling> enabling_constraints(const Brodel& b, const PetriNet& net) {
   std::vector<Enabling> all;
   for (int t = 0; t < net.Nb_Trans; ++t) {
     const ARC_LIST& in = net.T[idx(t)].Inputs;
-    const int k = static_cast<int>(in.size());
-    if (k < 1) continue;
-    bool all_bounded = true, inhibitors_bounded = true, never_enabled = false;
-    int n_inh = 0;
-    for (const auto& a : in) {
-      int B = b.Up_B[idx(a.Dest)];
-      if (a.Is_Inhibitor) ++n_inh;
-      if (B == No_Bound) {
-        all_bounded = false;
-        if (a.Is_Inhibitor) inhibitors_bounded = false;
-      } else if (!a.Is_Inhibitor && B < a.Weight) {
-        never_enabled = true;
-      }
-    }
+    if (in.empty()) continue;
+    const Input_Bounds bounds = classify_inputs(b, in);
     // A place bounded below the weight it must offer keeps t disabled.
-    if (never_enabled) {
+    if (bounds.Never_Enabled) {
       all.push_back({t, "=", "", "0;\n", 0.0, {}});
       continue;
     }
-    // r = 1 / (B - w + 1); an inhibitor whose place can never reach its
-    // weight never blocks, and counts as the constant 1 instead of B * r.
-    auto r_of = [&](const pn::LINK_LIST& a) {
-      int B = b.Up_B[idx(a.Dest)];
-      if (a.Is_Inhibitor && B < a.Weight) return 0.0;
-      return 1.0 / (static_cast<double>(B) - a.Weight + 1);
-    };
-    auto br_of = [&](const pn::LINK_LIST& a) {
-      int B = b.Up_B[idx(a.Dest)];
-      if (a.Is_Inhibitor && B < a.Weight) return 1.0;
-      return B * r_of(a);
-    };
-    if (all_bounded) {
-      Enabling e;
-      e.T = t;
-      e.Sense = ">=";
-      if (b.Verbose) e.Comment = strf("/* Of transition %s (#%1d) */\n", net.T[idx(t)].Name.c_str(), t);
-      double c = 1.0;
-      for (const auto& a : in)
-        if (!a.Is_Inhibitor) c -= br_of(a);
-      e.Constant = c;
-      e.Rhs_Text = num(10, 6, c);
-      for (const auto& a : in) {
-        if (!a.Is_Inhibitor) {
-          e.Rhs_Text += strf(" + %s x%d", num(8, 6, r_of(a)).c_str(), a.Dest);
-          e.X_Terms.push_back({a.Dest, r_of(a)});
-        } else {
-          e.Rhs_Text += strf(" - %s x%d", num(8, 6, 1.0 / a.Weight).c_str(), a.Dest);
-          e.X_Terms.push_back({a.Dest, -1.0 / a.Weight});
-        }
-      }
-      e.Rhs_Text += ";\n";
-      all.push_back(std::move(e));
-    }
-    if (!inhibitors_bounded) continue;
-    {
-      Enabling e;
-      e.T = t;
-      e.Sense = "<=";
-      bool first = true;
-      double inh_sum = 0.0;
-      for (const auto& a : in) {
-        if (!a.Is_Inhibitor) {
-          double c = (1.0 / a.Weight) / k;
-          e.Rhs_Text += strf(first ? "%s x%d" : " + %s x%d", num(10, 6, c).c_str(), a.Dest);
-          e.X_Terms.push_back({a.Dest, c});
-        } else {
-          double c = r_of(a) / k;
-          e.Rhs_Text += strf(first ? "- %s x%d" : " - %s x%d", num(10, 6, c).c_str(), a.Dest);
-          e.X_Terms.push_back({a.Dest, -c});
-          inh_sum += br_of(a);
-        }
-        first = false;
-      }
-      double K = inh_sum / k;
-      e.Constant = K;
-      e.Rhs_Text += K == 0.0 ? std::string(";\n") : strf("+ %s;\n", num(10, 6, K).c_str());
-      all.push_back(std::move(e));
-
-      if (k - n_inh > 1) {
-        double a_k = ((k - n_inh - 1) + inh_sum) / k;
-        for (size_t i = 1; i < in.size(); ++i) {
-          const auto& arc = in[i];
-          if (arc.Is_Inhibitor) continue;
-          Enabling f;
-          f.T = t;
-          f.Sense = "<=";
-          double c = (1.0 / arc.Weight) / k;
-          f.Rhs_Text = strf("%s x%d", num(10, 6, c).c_str(), arc.Dest);
-          f.X_Terms.push_back({arc.Dest, c});
-          for (const auto& h : in) {
-            if (!h.Is_Inhibitor) continue;
-            f.Rhs_Text += strf(" - %s x%d", num(10, 6, r_of(h) / k).c_str(), h.Dest);
-            f.X_Terms.push_back({h.Dest, -r_of(h) / k});
-          }
-          f.Constant = a_k;
-          f.Rhs_Text += a_k == 0.0 ? std::string(";\n") : strf(" + %s;\n", num(10, 6, a_k).c_str());
-          all.push_back(std::move(f));
-        }
-      }
-    }
+    if (bounds.All_Bounded) all.push_back(lower_bound(b, net, t));
+    if (!bounds.Inhibitors_Bounded) continue;
+    double inh_sum = 0.0;
+    all.push_back(mean_upper_bound(b, in, t, inh_sum));
+    per_place_upper_bounds(b, in, t, bounds.Nb_Inhibitors, inh_sum, all);
   }
   return all;
 }
