@@ -32,10 +32,6 @@ const char* const FRAGMENTS[] = {"pnc_initial_evolution.c", "pnc_evolution.c",
 
 }  // namespace
 
-int Resources_Are_Present() {
-  return orv::Is_Available[C_COMPILER] && orv::Is_Available[TARVIN];
-}
-
 bool Tokens_At_Start(const orv::pn::PetriNet& Reseau) {
   // A lag rounds to a tick of its own at some scale unless it is 0 or less.
   for (const orv::pn::PL_DES& pl : Reseau.P) {
@@ -81,10 +77,10 @@ std::vector<std::string> Compiler_Arguments(const std::string& Source, const std
 namespace {
 
 // The work files the user named are new names, none of the run's own files.
-bool Work_Names_Free(const std::vector<std::string>& work, const std::string& Net_File) {
-  using orv::Resource_Value;
-  const std::vector<std::string> uses = {Net_File, Resource_Value[C_SOURCE_FILE],
-                                         Resource_Value[TARVIN], Resource_Value[C_COMPILER]};
+bool Work_Names_Free(const std::vector<std::string>& work, const std::string& Net_File,
+                     const orv::Resources& res) {
+  const std::vector<std::string> uses = {Net_File, res.value(C_SOURCE_FILE), res.value(TARVIN),
+                                         res.value(C_COMPILER)};
   for (const std::string& f : work) {
     const int hit = orv::Check_Work_Name(f, uses);
     if (hit == 0) {
@@ -104,22 +100,21 @@ bool Work_Names_Free(const std::vector<std::string>& work, const std::string& Ne
 }  // namespace
 
 int List_Resources(bool Debug) {
-  orv::get_resources(orv::The_Resources, TOOL, 1, Debug);
+  const orv::Resources res = orv::get_resources(orv::The_Resources, TOOL, 1, Debug);
   // The skeleton counts too: without it the compiler has nothing to build.
-  const int present = orv::Resources_Are_Present(orv::The_Resources);
-  if (!present) orv::Report_Missing(orv::The_Resources, TOOL);
+  const int present = orv::Resources_Are_Present(orv::The_Resources, res);
+  if (!present) orv::Report_Missing(orv::The_Resources, res, TOOL);
   return present;
 }
 
 Compile_Result Compile_PN(const orv::pn::PetriNet& Reseau, const std::string& Net_File,
                           int Checking, const std::string& Tmp_Dir, int Keep,
                           const Run_Options& options, bool Debug) {
-  using orv::Resource_Value;
   if (Checking) return List_Resources(Debug) ? COMPILE_DONE : COMPILE_MISSING;
-  orv::get_resources(orv::The_Resources, TOOL, 0, Debug);
-  if (!orv::Resources_Are_Present(orv::The_Resources)) {
+  const orv::Resources res = orv::get_resources(orv::The_Resources, TOOL, 0, Debug);
+  if (!orv::Resources_Are_Present(orv::The_Resources, res)) {
     std::fprintf(stderr, "%s: error: some resources are missing (check with -c)\n", TOOL);
-    orv::Report_Missing(orv::The_Resources, TOOL);
+    orv::Report_Missing(orv::The_Resources, res, TOOL);
     return COMPILE_MISSING;
   }
 
@@ -128,7 +123,7 @@ Compile_Result Compile_PN(const orv::pn::PetriNet& Reseau, const std::string& Ne
   // fixed names are then this run's alone: another run in the same folder,
   // or a user's file named like one of them, is never met.
   const bool named = !Tmp_Dir.empty() || std::getenv("TMP_DIR") != nullptr;
-  const std::string parent = orv::Bare_Dir(!Tmp_Dir.empty() ? Tmp_Dir : Resource_Value[TMP_DIR]);
+  const std::string parent = orv::Bare_Dir(!Tmp_Dir.empty() ? Tmp_Dir : res.value(TMP_DIR));
   const std::string dir = orv::Make_Work_Dir(TOOL, parent, named, Keep);
   if (dir.empty()) return COMPILE_FAILED;
 
@@ -144,7 +139,7 @@ Compile_Result Compile_PN(const orv::pn::PetriNet& Reseau, const std::string& Ne
   // A work file named by the user goes at the end, so it must be new: never
   // the net being simulated, a program or source the run uses, nor anything
   // already there.
-  bool ok = Work_Names_Free({pnl_file, simulator}, Net_File);
+  bool ok = Work_Names_Free({pnl_file, simulator}, Net_File, res);
   // What the run made, and only that, goes at the end.
   bool made_pnl = false, made_simulator = false, compiled = false;
   if (ok) {
@@ -155,7 +150,7 @@ Compile_Result Compile_PN(const orv::pn::PetriNet& Reseau, const std::string& Ne
       std::fprintf(stderr, "%s: error: cannot write the net to %s\n", TOOL, pnl_file.c_str());
   }
   if (ok) {
-    ok = orv::Run_Step(TOOL, Resource_Value[TARVIN],
+    ok = orv::Run_Step(TOOL, res.value(TARVIN),
                        {"-f", pnl_file, "-tmp", dir, "-tmax", std::to_string(options.Tmax),
                         "-scaling", std::to_string(options.Scale), "-bs",
                         std::to_string(options.Buf_Size)});
@@ -164,8 +159,8 @@ Compile_Result Compile_PN(const orv::pn::PetriNet& Reseau, const std::string& Ne
     if (ok) {
       const orv::Env_Set tmp("TMPDIR", dir);
       made_simulator = orv::Run_Step(
-          TOOL, Resource_Value[C_COMPILER],
-          Compiler_Arguments(Resource_Value[C_SOURCE_FILE], simulator, dir, Tokens_At_Start(Reseau)));
+          TOOL, res.value(C_COMPILER),
+          Compiler_Arguments(res.value(C_SOURCE_FILE), simulator, dir, Tokens_At_Start(Reseau)));
     }
     if (made_simulator) {
       // A count beyond int stops the simulator with the in-process run's

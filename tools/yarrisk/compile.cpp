@@ -33,10 +33,10 @@ const char* const FRAGMENTS[] = {"egc_initial_evolution.c", "egc_evolution.c",
 namespace {
 
 // The work files the user named are new names, none of the run's own files.
-bool Work_Names_Free(const std::vector<std::string>& work, const std::string& Graph_File) {
-  using orv::Resource_Value;
-  const std::vector<std::string> uses = {Graph_File, Resource_Value[C_SOURCE_FILE],
-                                         Resource_Value[FENNOCK], Resource_Value[C_COMPILER]};
+bool Work_Names_Free(const std::vector<std::string>& work, const std::string& Graph_File,
+                     const orv::Resources& res) {
+  const std::vector<std::string> uses = {Graph_File, res.value(C_SOURCE_FILE), res.value(FENNOCK),
+                                         res.value(C_COMPILER)};
   for (const std::string& f : work) {
     const int hit = orv::Check_Work_Name(f, uses);
     if (hit == 0) {
@@ -55,16 +55,15 @@ bool Work_Names_Free(const std::vector<std::string>& work, const std::string& Gr
 
 }  // namespace
 
-int Resources_Are_Present() {
-  return orv::Is_Available[C_COMPILER] && orv::Is_Available[FENNOCK];
+int Resources_Are_Present(const orv::Resources& res) {
+  return res.available(C_COMPILER) && res.available(FENNOCK);
 }
 
 Compile_Result Compile_EG(const orv::EventGraph* Reseau, const std::string& Graph_File,
                           int Sim_Length, int Checking, int Keep, int Waiting_Time, int From_Trans,
                           int To_Trans, bool Debug) {
-  using orv::Resource_Value;
-  orv::get_resources(orv::The_Resources, TOOL, Checking, Debug);
-  const int present = Resources_Are_Present();
+  const orv::Resources res = orv::get_resources(orv::The_Resources, TOOL, Checking, Debug);
+  const int present = Resources_Are_Present(res);
   if (Checking) return COMPILE_DONE;
   if (!present) {
     std::fprintf(stderr, "%s: error: some resources are missing (check with -c)\n", TOOL);
@@ -75,7 +74,7 @@ Compile_Result Compile_EG(const orv::EventGraph* Reseau, const std::string& Grap
   // nobody else can have prepared. Its fixed names are then this run's
   // alone: another run in the same folder, or a user's file named like one
   // of them, is never met.
-  const std::string parent = orv::Bare_Dir(Resource_Value[TMP_DIR]);
+  const std::string parent = orv::Bare_Dir(res.value(TMP_DIR));
   // A folder kept is kept whatever ends the run.
   const std::string dir =
       orv::Make_Work_Dir(TOOL, parent, std::getenv("TMP_DIR") != nullptr, Keep);
@@ -93,7 +92,7 @@ Compile_Result Compile_EG(const orv::EventGraph* Reseau, const std::string& Grap
   // A work file named by the user goes at the end, so it must be new: never
   // the graph being simulated, a program or source the run uses, nor
   // anything already there (an older simulator, a planted link).
-  bool ok = Reseau != nullptr && Work_Names_Free({egl_file, simulator}, Graph_File);
+  bool ok = Reseau != nullptr && Work_Names_Free({egl_file, simulator}, Graph_File, res);
   // What the run made, and only that, goes at the end.
   bool made_egl = false, made_simulator = false, compiled = false;
   if (ok) {
@@ -110,12 +109,12 @@ Compile_Result Compile_EG(const orv::EventGraph* Reseau, const std::string& Grap
     }
     gen.insert(gen.end(), {"-nevt", std::to_string(Sim_Length)});
     if (!Keep) orv::Remove_On_Signal(simulator);
-    ok = orv::Run_Step(TOOL, Resource_Value[FENNOCK], gen);
+    ok = orv::Run_Step(TOOL, res.value(FENNOCK), gen);
     compiled = ok;
     if (ok) {
       const orv::Env_Set tmp("TMPDIR", dir);
-      made_simulator = orv::Run_Step(TOOL, Resource_Value[C_COMPILER],
-                                     {Resource_Value[C_SOURCE_FILE], "-o", simulator, "-I" + dir,
+      made_simulator = orv::Run_Step(TOOL, res.value(C_COMPILER),
+                                     {res.value(C_SOURCE_FILE), "-o", simulator, "-I" + dir,
                                       "-lm", "-O"});
     }
     ok = made_simulator && orv::Run_Step(TOOL, simulator, {});
