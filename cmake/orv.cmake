@@ -45,7 +45,8 @@ endfunction()
 #   #define RESOURCES   // the arrays are defined once, in the generated unit
 #   #include "resources.h"
 # (include it after the other headers: the constants are plain macros), and
-# resolve them with orv::get_resources(orv::The_Resources, name, checking).
+# resolve them with orv::get_resources(orv::The_Resources, name, checking),
+# which returns the orv::Resources found for the driver to keep.
 # Example, in tools/quanter/CMakeLists.txt:
 #   orv_program(quanter DEPS orv_petri orv_common)
 #   orv_resources(quanter resources.tab)

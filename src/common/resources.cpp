@@ -8,9 +8,6 @@
 
 namespace orv {
 
-std::vector<std::string> Resource_Value;
-std::vector<int> Is_Available;
-
 namespace {
 
 // access() alone takes a directory for an executable (a "gcc" folder on PATH,
@@ -31,11 +28,12 @@ void trace(bool debug, const char* tool, const char* dir) {
 
 }  // namespace
 
-void get_resources(const RESOURCE_TABLE& table, const char* Tool_Name, int Checking,
-                   bool Debug) {
+Resources get_resources(const RESOURCE_TABLE& table, const char* Tool_Name, int Checking,
+                        bool Debug) {
   const int n = table.Nb_Resources;
-  Resource_Value.assign(n, std::string());
-  Is_Available.assign(n, 0);
+  Resources r;
+  r.Value.assign(static_cast<std::size_t>(n), std::string());
+  r.Available.assign(static_cast<std::size_t>(n), 0);
   const char* home = std::getenv("ORVHOME");
   const char* path = std::getenv("PATH");
 
@@ -75,31 +73,33 @@ void get_resources(const RESOURCE_TABLE& table, const char* Tool_Name, int Check
       }
     }
 
+    const auto ui = static_cast<std::size_t>(i);
     if (ok) {
       if (Checking) std::fprintf(stderr, "%s: %s found (%s)\n", Tool_Name, found.c_str(), name);
-      Resource_Value[i] = std::move(found);
-      Is_Available[i] = 1;
+      r.Value[ui] = std::move(found);
+      r.Available[ui] = 1;
     } else {
       // The ORVHOME-based path, not the bare "/..." one: it is where the file
       // was looked for, so the report and any later use point at it.
-      Resource_Value[i] = std::move(candidate);
+      r.Value[ui] = std::move(candidate);
       if (Checking && table.Is_Essential[i])
         std::fprintf(stderr, "%s: %s not accessible (%s)\n", Tool_Name,
-                     Resource_Value[i].c_str(), name);
+                     r.Value[ui].c_str(), name);
     }
   }
+  return r;
 }
 
-void Report_Missing(const RESOURCE_TABLE& table, const char* Tool_Name) {
+void Report_Missing(const RESOURCE_TABLE& table, const Resources& found, const char* Tool_Name) {
   const char* home = std::getenv("ORVHOME");
   const char* path = std::getenv("PATH");
   for (int i = 0; i < table.Nb_Resources; ++i) {
-    if (!table.Is_Essential[i] || (i < static_cast<int>(Is_Available.size()) && Is_Available[i]))
-      continue;
+    if (!table.Is_Essential[i] || found.available(i)) continue;
     const char* name = table.Resource_Name[i];
     const char* env = std::getenv(name);
     const std::string value = env ? env : table.Default_Value[i];
-    const std::string looked = i < static_cast<int>(Resource_Value.size()) ? Resource_Value[i] : value;
+    const std::string looked =
+        i < static_cast<int>(found.Value.size()) ? found.value(i) : value;
     if (!value.empty() && value[0] == '@') {
       if (!home)
         std::fprintf(stderr,
@@ -123,19 +123,18 @@ void Report_Missing(const RESOURCE_TABLE& table, const char* Tool_Name) {
   }
 }
 
-int Resources_Are_Present(const RESOURCE_TABLE& table) {
+int Resources_Are_Present(const RESOURCE_TABLE& table, const Resources& found) {
   // Every essential resource counts, the skeleton source too: without it the
   // compile fails and a stale simulator would run.
   for (int i = 0; i < table.Nb_Resources; ++i)
-    if (table.Is_Essential[i] && (i >= static_cast<int>(Is_Available.size()) || !Is_Available[i]))
-      return 0;
+    if (table.Is_Essential[i] && !found.available(i)) return 0;
   return 1;
 }
 
-int Initialize_Resources(const RESOURCE_TABLE& table, const char* Tool_Name, int Checking,
-                         bool Debug) {
-  get_resources(table, Tool_Name, Checking, Debug);
-  return Resources_Are_Present(table);
+int Initialize_Resources(const RESOURCE_TABLE& table, Resources& found, const char* Tool_Name,
+                         int Checking, bool Debug) {
+  found = get_resources(table, Tool_Name, Checking, Debug);
+  return Resources_Are_Present(table, found);
 }
 
 }  // namespace orv

@@ -4,6 +4,7 @@
 // resources.tab (see orv_resources in cmake/orv.cmake).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,27 +22,36 @@ struct RESOURCE_TABLE {
 // The driver's own table, defined in the unit that orv_resources generates.
 extern const RESOURCE_TABLE The_Resources;
 
-// Results of the last get_resources, indexed like the table.
-extern std::vector<std::string> Resource_Value;
-extern std::vector<int> Is_Available;
+// What get_resources found for one table, indexed like it; the driver owns
+// it and hands it to the steps that start a program or name a file.
+struct Resources {
+  // The path found, or where it was looked for when it was not.
+  std::vector<std::string> Value;
+  std::vector<int> Available;
+
+  const std::string& value(int r) const { return Value[static_cast<std::size_t>(r)]; }
+  bool available(int r) const {
+    return r >= 0 && static_cast<std::size_t>(r) < Available.size() && Available[static_cast<std::size_t>(r)] != 0;
+  }
+};
 
 // Resolves every resource of table. With Checking, each resource found and
 // each essential one missing is reported on stderr; with Debug, each test is
 // traced on stdout. Tool_Name names the driver in both.
-void get_resources(const RESOURCE_TABLE& table, const char* Tool_Name, int Checking,
-                   bool Debug = false);
+Resources get_resources(const RESOURCE_TABLE& table, const char* Tool_Name, int Checking,
+                        bool Debug = false);
 
-// 1 when every essential resource of table was found by get_resources, else 0.
-int Resources_Are_Present(const RESOURCE_TABLE& table);
+// 1 when every essential resource of table is among those found, else 0.
+int Resources_Are_Present(const RESOURCE_TABLE& table, const Resources& found);
 
-// For each essential resource get_resources did not find, one line on stderr
-// saying where it was looked for and why it was not there (ORVHOME unset or
-// not holding it, no folder of PATH holding it, the named file missing or
-// without the access it needs).
-void Report_Missing(const RESOURCE_TABLE& table, const char* Tool_Name);
+// For each essential resource not found, one line on stderr saying where it
+// was looked for and why it was not there (ORVHOME unset or not holding it,
+// no folder of PATH holding it, the named file missing or without the access
+// it needs).
+void Report_Missing(const RESOURCE_TABLE& table, const Resources& found, const char* Tool_Name);
 
-// get_resources, then Resources_Are_Present.
-int Initialize_Resources(const RESOURCE_TABLE& table, const char* Tool_Name, int Checking,
-                         bool Debug = false);
+// get_resources into found, then Resources_Are_Present.
+int Initialize_Resources(const RESOURCE_TABLE& table, Resources& found, const char* Tool_Name,
+                         int Checking, bool Debug = false);
 
 }  // namespace orv

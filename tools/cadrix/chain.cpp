@@ -28,7 +28,6 @@ namespace {
 
 const char* const TOOL = "cadrix";
 
-const std::string& value(int r) { return orv::Resource_Value[static_cast<size_t>(r)]; }
 
 // A file of the chain is made afresh: an older one, or a link planted under
 // the name, is removed rather than written through or read back.
@@ -68,11 +67,11 @@ bool write_graph(const orv::EventGraph& g, const std::string& path) {
 
 // One program of the chain; false, after a message, unless it ended well,
 // so that nothing is read from a missing or half-written file.
-bool run_step(int program, const std::vector<std::string>& args) {
-  const int status = orv::execute(TOOL, value(program), args);
+bool run_step(const orv::Resources& res, int program, const std::vector<std::string>& args) {
+  const int status = orv::execute(TOOL, res.value(program), args);
   if (status == 0) return true;
   std::fprintf(stderr, "%s: Error: %s failed (exit status %d). Abort.\n", TOOL,
-               value(program).c_str(), status);
+               res.value(program).c_str(), status);
   return false;
 }
 
@@ -106,11 +105,11 @@ bool read_row(FILE* f, const std::string& res, int last, int keep, double* out) 
 
 }  // namespace
 
-int Initialize_Resources(int Checking, bool Debug) {
-  return orv::Initialize_Resources(orv::The_Resources, TOOL, Checking, Debug);
+int Initialize_Resources(orv::Resources& res, int Checking, bool Debug) {
+  return orv::Initialize_Resources(orv::The_Resources, res, TOOL, Checking, Debug);
 }
 
-bool Make_Work_Files(Work_Paths& work, int Keep, const std::string& Graph_File,
+bool Make_Work_Files(const orv::Resources& res, Work_Paths& work, int Keep, const std::string& Graph_File,
                      const std::string& Out_File) {
   struct Named {
     int Resource;
@@ -127,7 +126,7 @@ bool Make_Work_Files(Work_Paths& work, int Keep, const std::string& Graph_File,
   for (const Named& f : files) all_named = all_named && std::getenv(f.Variable) != nullptr;
   if (!all_named) {
     const char* tmp_env = std::getenv("TMP_DIR");
-    const std::string tmp_dir = tmp_env ? tmp_env : value(TMP_DIR);
+    const std::string tmp_dir = tmp_env ? tmp_env : res.value(TMP_DIR);
     work.Dir = orv::Make_Private_Dir(tmp_dir, TOOL);
     if (work.Dir.empty()) {
       std::fprintf(stderr, "%s: Error: cannot create a work folder in %s (%s). No analysis.\n", TOOL,
@@ -148,8 +147,8 @@ bool Make_Work_Files(Work_Paths& work, int Keep, const std::string& Graph_File,
   // the graph, the results, a program of the chain, another work file, nor
   // anything already there. The transient analysis, kept, is the exception
   // to the last: it is written over like any results file.
-  std::vector<std::string> uses = {Graph_File, Out_File, value(DORMUND), value(DUNVESK),
-                                   value(UMBRISK), value(QUORREL)};
+  std::vector<std::string> uses = {Graph_File,         Out_File,           res.value(DORMUND),
+                                   res.value(DUNVESK), res.value(UMBRISK), res.value(QUORREL)};
   std::vector<std::string> made;
   bool ok = true;
   for (const Named& f : files) {
@@ -293,12 +292,12 @@ void Unscale_Epochs(Epochs& e, long Scale) {
   for (double& i : e.Inc) i /= f;
 }
 
-orv::EventGraphPtr Flatten_Network(const Work_Paths& work, const orv::EventGraph& Reseau, int Keep) {
+orv::EventGraphPtr Flatten_Network(const orv::Resources& res, const Work_Paths& work, const orv::EventGraph& Reseau, int Keep) {
   const std::string& in = work.Egl;
   const std::string& out = work.Egl2;
   orv::EventGraphPtr g;
   if (write_graph(Reseau, in) && clear(out) &&
-      run_step(DUNVESK, {"-f", in, "-flatten", "-split", "-o", out})) {
+      run_step(res, DUNVESK, {"-f", in, "-flatten", "-split", "-o", out})) {
     orv::eg::Read_Context read_ctx;
     read_ctx.Debug = orv::eg::Debug;
     g = orv::eg::Read_Network(out, read_ctx);
@@ -313,21 +312,21 @@ orv::EventGraphPtr Flatten_Network(const Work_Paths& work, const orv::EventGraph
   return g;
 }
 
-bool Compute_Matrix(const Work_Paths& work, const orv::EventGraph& Reseau, int Input_Nb, int Keep) {
+bool Compute_Matrix(const orv::Resources& res, const Work_Paths& work, const orv::EventGraph& Reseau, int Input_Nb, int Keep) {
   const std::string& egl = work.Egl;
   const std::string& mat = work.Mat;
   bool ok = write_graph(Reseau, egl) && clear(mat) &&
-            run_step(DORMUND, {"-f", egl, "-o", mat, "-int", "-brisvel", "-flag_trans",
-                               std::to_string(Input_Nb)});
+            run_step(res, DORMUND, {"-f", egl, "-o", mat, "-int", "-brisvel", "-flag_trans",
+                                    std::to_string(Input_Nb)});
   drop(egl, Keep);
   return ok;
 }
 
-bool Compute_Transients(const Work_Paths& work, int Keep) {
+bool Compute_Transients(const orv::Resources& res, const Work_Paths& work, int Keep) {
   const std::string& mat = work.Mat;
-  const std::string& res = work.Res;
+  const std::string& out = work.Res;
   // An earlier run's results must never be read in place of this one's.
-  bool ok = clear(res) && run_step(UMBRISK, {"-f", mat, "-o", res, "-transient"});
+  bool ok = clear(out) && run_step(res, UMBRISK, {"-f", mat, "-o", out, "-transient"});
   drop(mat, Keep);
   return ok;
 }
@@ -406,7 +405,7 @@ bool Dump_Data_File(const Work_Paths& work, double Lambda, const Epochs& e, int 
   return true;
 }
 
-bool Compute_Distribution(const Work_Paths& work, const Distribution& d, int Keep) {
+bool Compute_Distribution(const orv::Resources& res, const Work_Paths& work, const Distribution& d, int Keep) {
   // quorrel reads these back: "%f" unless that loses digits.
   auto real = [](double x) { return orv::Exact_Real(0, 6, x); };
   const std::string& data = work.Dat;
@@ -435,7 +434,7 @@ bool Compute_Distribution(const Work_Paths& work, const Distribution& d, int Kee
   const int saved = dup(STDOUT_FILENO);
   bool ok = saved >= 0 && dup2(fd, STDOUT_FILENO) >= 0;
   if (ok) {
-    ok = run_step(QUORREL, args);
+    ok = run_step(res, QUORREL, args);
     dup2(saved, STDOUT_FILENO);
   }
   if (saved >= 0) close(saved);

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "common/event_graph.h"
+#include "common/resources.h"
 
 namespace cadrix {
 
 // Each step returns false after its message when the chain must stop.
 
-// Resolves the resources; 1 when every tool is there.
-int Initialize_Resources(int Checking, bool Debug);
+// Resolves the resources into res, which the run keeps and hands to the
+// steps below; 1 when every tool is there.
+int Initialize_Resources(orv::Resources& res, int Checking, bool Debug);
 
 // The run's files; see Make_Work_Files.
 struct Work_Paths {
@@ -30,7 +32,7 @@ struct Work_Paths {
 // standard input), Out_File, a program of the chain or another work file is
 // refused, and so is one already there (but for the transient analysis,
 // which is kept). False after a message.
-bool Make_Work_Files(Work_Paths& work, int Keep, const std::string& Graph_File,
+bool Make_Work_Files(const orv::Resources& res, Work_Paths& work, int Keep, const std::string& Graph_File,
                      const std::string& Out_File);
 // Removes what the run made, unless Keep: then, when the folder of its own
 // holds files, says where. Files named by their variables are handled as
@@ -48,10 +50,10 @@ void Scale_Graph(orv::EventGraph& Reseau, long Scale);
 
 // The graph rewritten by the flattener with one token a place, read back
 // and analysed; null after a message.
-orv::EventGraphPtr Flatten_Network(const Work_Paths& work, const orv::EventGraph& Reseau, int Keep);
+orv::EventGraphPtr Flatten_Network(const orv::Resources& res, const Work_Paths& work, const orv::EventGraph& Reseau, int Keep);
 
-bool Compute_Matrix(const Work_Paths& work, const orv::EventGraph& Reseau, int Input_Nb, int Keep);
-bool Compute_Transients(const Work_Paths& work, int Keep);
+bool Compute_Matrix(const orv::Resources& res, const Work_Paths& work, const orv::EventGraph& Reseau, int Input_Nb, int Keep);
+bool Compute_Transients(const orv::Resources& res, const Work_Paths& work, int Keep);
 
 // The epochs of transition Trans_Nb (from 1) read from the transient
 // analysis: B[0..T] relative to the first, then D increments.
@@ -75,6 +77,6 @@ struct Distribution {
   int Order = 1;
   bool Log = false, Queue = false;
 };
-bool Compute_Distribution(const Work_Paths& work, const Distribution& d, int Keep);
+bool Compute_Distribution(const orv::Resources& res, const Work_Paths& work, const Distribution& d, int Keep);
 
 }  // namespace cadrix

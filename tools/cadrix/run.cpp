@@ -13,7 +13,8 @@ namespace cadrix {
 int Run(Options o, orv::Output_Guard& out, Work_Files& work) {
   const bool debug = orv::eg::Debug != 0;
 
-  if (!Initialize_Resources(o.checking, debug)) {
+  orv::Resources res;
+  if (!Initialize_Resources(res, o.checking, debug)) {
     std::printf("%s: error: some resources are missing", kProg);
     std::printf(" (check with -c). No analysis.\n");
     return -2;
@@ -38,7 +39,7 @@ int Run(Options o, orv::Output_Guard& out, Work_Files& work) {
     return -4;
   }
 
-  if (!Make_Work_Files(work.paths, o.keep, o.file, o.out_file)) {
+  if (!Make_Work_Files(res, work.paths, o.keep, o.file, o.out_file)) {
     End_Work_Files(work.paths, 0);
     return -2;
   }
@@ -78,7 +79,7 @@ int Run(Options o, orv::Output_Guard& out, Work_Files& work) {
     // Flattening adds transitions after the graph's own; a number beyond the
     // graph as written names none of them and starts from the lags, as 0 does.
     if (input_nb > graph->Size) input_nb = 0;
-    orv::EventGraphPtr flat = Flatten_Network(work.paths, *graph, o.keep);
+    orv::EventGraphPtr flat = Flatten_Network(res, work.paths, *graph, o.keep);
     if (!flat) {
       std::fprintf(stderr, "%s: Error: flattening failed. Abort.\n", kProg);
       return -1;
@@ -87,7 +88,7 @@ int Run(Options o, orv::Output_Guard& out, Work_Files& work) {
   }
 
   Epochs epochs;
-  if (!Compute_Matrix(work.paths, *graph, input_nb, o.keep) || !Compute_Transients(work.paths, o.keep) ||
+  if (!Compute_Matrix(res, work.paths, *graph, input_nb, o.keep) || !Compute_Transients(res, work.paths, o.keep) ||
       !Extract_Parameters(work.paths, graph->Size, o.trans_nb, epochs))
     return -2;
   Unscale_Epochs(epochs, scale);
@@ -97,7 +98,7 @@ int Run(Options o, orv::Output_Guard& out, Work_Files& work) {
   if (!Dump_Data_File(work.paths, o.d.Lambda, epochs, o.event_nb)) return -2;
 
   if (!o.out_file.empty() && !out.redirect_stdout(o.out_file)) return -2;
-  if (!Compute_Distribution(work.paths, o.d, o.keep)) return -2;
+  if (!Compute_Distribution(res, work.paths, o.d, o.keep)) return -2;
   return 0;
 }
 

@@ -31,10 +31,6 @@ const std::vector<std::string> FRAGMENTS = {"pnc_initial_evolution.c", "pnc_evol
 
 }  // namespace
 
-int Resources_Are_Present() {
-  return orv::Is_Available[C_COMPILER] && orv::Is_Available[TARVIN];
-}
-
 bool Tokens_At_Start(const orv::pn::PetriNet& Reseau) {
   // A lag rounds to a tick of its own at some scale unless it is 0 or less.
   for (const orv::pn::PL_DES& pl : Reseau.P) {
@@ -78,22 +74,21 @@ std::vector<std::string> Compiler_Arguments(const std::string& Source, const std
 }
 
 int List_Resources(bool Debug) {
-  orv::get_resources(orv::The_Resources, TOOL, 1, Debug);
+  const orv::Resources res = orv::get_resources(orv::The_Resources, TOOL, 1, Debug);
   // The skeleton counts too: without it the compiler has nothing to build.
-  const int present = orv::Resources_Are_Present(orv::The_Resources);
-  if (!present) orv::Report_Missing(orv::The_Resources, TOOL);
+  const int present = orv::Resources_Are_Present(orv::The_Resources, res);
+  if (!present) orv::Report_Missing(orv::The_Resources, res, TOOL);
   return present;
 }
 
 Compile_Result Compile_PN(const orv::pn::PetriNet& Reseau, const std::string& Net_File,
                           int Checking, const std::string& Tmp_Dir, int Keep,
                           const Run_Options& options, bool Debug) {
-  using orv::Resource_Value;
   if (Checking) return List_Resources(Debug) ? COMPILE_DONE : COMPILE_MISSING;
-  orv::get_resources(orv::The_Resources, TOOL, 0, Debug);
-  if (!orv::Resources_Are_Present(orv::The_Resources)) {
+  const orv::Resources res = orv::get_resources(orv::The_Resources, TOOL, 0, Debug);
+  if (!orv::Resources_Are_Present(orv::The_Resources, res)) {
     std::fprintf(stderr, "%s: error: some resources are missing (check with -c)\n", TOOL);
-    orv::Report_Missing(orv::The_Resources, TOOL);
+    orv::Report_Missing(orv::The_Resources, res, TOOL);
     return COMPILE_MISSING;
   }
 
@@ -103,7 +98,7 @@ Compile_Result Compile_PN(const orv::pn::PetriNet& Reseau, const std::string& Ne
   // or a user's file named like one of them, is never met.
   orv::Compiled_Run run(TOOL, Keep != 0);
   const bool named = !Tmp_Dir.empty() || std::getenv("TMP_DIR") != nullptr;
-  if (!run.make_work_dir(orv::Bare_Dir(!Tmp_Dir.empty() ? Tmp_Dir : Resource_Value[TMP_DIR]),
+  if (!run.make_work_dir(orv::Bare_Dir(!Tmp_Dir.empty() ? Tmp_Dir : res.value(TMP_DIR)),
                          named))
     return COMPILE_FAILED;
   run.fragments(FRAGMENTS);
@@ -120,8 +115,8 @@ Compile_Result Compile_PN(const orv::pn::PetriNet& Reseau, const std::string& Ne
   // the net being simulated, a program or source the run uses, nor anything
   // already there.
   if (!run.names_free({pnl_file, simulator},
-                      {Net_File, Resource_Value[C_SOURCE_FILE], Resource_Value[TARVIN],
-                       Resource_Value[C_COMPILER]},
+                      {Net_File, res.value(C_SOURCE_FILE), res.value(TARVIN),
+                       res.value(C_COMPILER)},
                       "net file"))
     return COMPILE_FAILED;
   if (!run.write_model(pnl_file, pnl_env != nullptr, [&](const std::string& path) {
@@ -130,12 +125,12 @@ Compile_Result Compile_PN(const orv::pn::PetriNet& Reseau, const std::string& Ne
     std::fprintf(stderr, "%s: error: cannot write the net to %s\n", TOOL, pnl_file.c_str());
     return COMPILE_FAILED;
   }
-  if (!run.generate(Resource_Value[TARVIN],
+  if (!run.generate(res.value(TARVIN),
                     {"-f", pnl_file, "-tmp", run.dir(), "-tmax", std::to_string(options.Tmax),
                      "-scaling", std::to_string(options.Scale), "-bs",
                      std::to_string(options.Buf_Size)}) ||
-      !run.compile(Resource_Value[C_COMPILER],
-                   Compiler_Arguments(Resource_Value[C_SOURCE_FILE], simulator, run.dir(),
+      !run.compile(res.value(C_COMPILER),
+                   Compiler_Arguments(res.value(C_SOURCE_FILE), simulator, run.dir(),
                                       Tokens_At_Start(Reseau))))
     return COMPILE_FAILED;
   // A count beyond int stops the simulator with the in-process run's

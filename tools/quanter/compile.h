@@ -30,9 +30,6 @@ Compile_Result Compile_PN(const orv::pn::PetriNet& Reseau, const std::string& Ne
                           int Checking, const std::string& Tmp_Dir, int Keep,
                           const Run_Options& options, bool Debug);
 
-// 1 when the C compiler and the code generator were found.
-int Resources_Are_Present();
-
 // Every initial token of the net is there at tick 0: no place has a
 // negative marking or a lag above 0.
 bool Tokens_At_Start(const orv::pn::PetriNet& Reseau);

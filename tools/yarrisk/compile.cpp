@@ -29,16 +29,15 @@ const std::vector<std::string> FRAGMENTS = {"egc_initial_evolution.c", "egc_evol
 
 }  // namespace
 
-int Resources_Are_Present() {
-  return orv::Is_Available[C_COMPILER] && orv::Is_Available[FENNOCK];
+int Resources_Are_Present(const orv::Resources& res) {
+  return res.available(C_COMPILER) && res.available(FENNOCK);
 }
 
 Compile_Result Compile_EG(const orv::EventGraph* Reseau, const std::string& Graph_File,
                           int Sim_Length, int Checking, int Keep, int Waiting_Time, int From_Trans,
                           int To_Trans, bool Debug) {
-  using orv::Resource_Value;
-  orv::get_resources(orv::The_Resources, TOOL, Checking, Debug);
-  const int present = Resources_Are_Present();
+  const orv::Resources res = orv::get_resources(orv::The_Resources, TOOL, Checking, Debug);
+  const int present = Resources_Are_Present(res);
   if (Checking) return COMPILE_DONE;
   if (!present) {
     std::fprintf(stderr, "%s: error: some resources are missing (check with -c)\n", TOOL);
@@ -50,7 +49,7 @@ Compile_Result Compile_EG(const orv::EventGraph* Reseau, const std::string& Grap
   // alone: another run in the same folder, or a user's file named like one
   // of them, is never met. A folder kept is kept whatever ends the run.
   orv::Compiled_Run run(TOOL, Keep != 0);
-  if (!run.make_work_dir(orv::Bare_Dir(Resource_Value[TMP_DIR]), std::getenv("TMP_DIR") != nullptr))
+  if (!run.make_work_dir(orv::Bare_Dir(res.value(TMP_DIR)), std::getenv("TMP_DIR") != nullptr))
     return COMPILE_FAILED;
   run.fragments(FRAGMENTS);
 
@@ -67,8 +66,8 @@ Compile_Result Compile_EG(const orv::EventGraph* Reseau, const std::string& Grap
   // anything already there (an older simulator, a planted link).
   if (Reseau == nullptr ||
       !run.names_free({egl_file, simulator},
-                      {Graph_File, Resource_Value[C_SOURCE_FILE], Resource_Value[FENNOCK],
-                       Resource_Value[C_COMPILER]},
+                      {Graph_File, res.value(C_SOURCE_FILE), res.value(FENNOCK),
+                       res.value(C_COMPILER)},
                       "graph file"))
     return COMPILE_FAILED;
   if (!run.write_model(egl_file, egl_env != nullptr, [&](const std::string& path) {
@@ -81,8 +80,8 @@ Compile_Result Compile_EG(const orv::EventGraph* Reseau, const std::string& Grap
   if (Waiting_Time)
     gen.insert(gen.end(), {"-from", std::to_string(From_Trans), "-to", std::to_string(To_Trans)});
   gen.insert(gen.end(), {"-nevt", std::to_string(Sim_Length)});
-  const bool ok = run.generate(Resource_Value[FENNOCK], gen) &&
-                  run.compile(Resource_Value[C_COMPILER], {Resource_Value[C_SOURCE_FILE], "-o",
+  const bool ok = run.generate(res.value(FENNOCK), gen) &&
+                  run.compile(res.value(C_COMPILER), {res.value(C_SOURCE_FILE), "-o",
                                                            simulator, "-I" + run.dir(), "-lm", "-O"}) &&
                   run.run({});
   return ok ? COMPILE_DONE : COMPILE_FAILED;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/event_graph.h"
+#include "common/resources.h"
 
 namespace yarrisk {
 
@@ -23,7 +24,7 @@ Compile_Result Compile_EG(const orv::EventGraph* Reseau, const std::string& Grap
                           int Sim_Length, int Checking, int Keep, int Waiting_Time, int From_Trans,
                           int To_Trans, bool Debug);
 
-// 1 when the C compiler and the code generator were found.
-int Resources_Are_Present();
+// 1 when the C compiler and the code generator are among res.
+int Resources_Are_Present(const orv::Resources& res);
 
 }  // namespace yarrisk

@@ -7,8 +7,6 @@
 
 namespace {
 
-using orv::Is_Available;
-using orv::Resource_Value;
 using orv::test::Capture;
 using orv::test::Env;
 using orv::test::Scratch;
@@ -52,15 +50,17 @@ class Lookup : public ::testing::Test {
     for (const char* n : {"C_COMPILER", "C_SOURCE_FILE", "TMP_DIR", "TMP_PNL_FILE", "ORVHOME"})
       env.unset(n);
   }
-  // Runs get_resources, returning what it wrote on stdout and stderr.
+  // Runs get_resources into found, returning what it wrote on stdout and
+  // stderr.
   std::pair<std::string, std::string> run(const Table& t, int checking, bool debug = false) {
     Capture out(stdout, dir.path("stdout.txt"));
     Capture err(stderr, dir.path("stderr.txt"));
-    orv::get_resources(*t, "quanter", checking, debug);
+    found = orv::get_resources(*t, "quanter", checking, debug);
     return {out.text(), err.text()};
   }
   Scratch dir;
   Env env;
+  orv::Resources found;
 };
 
 TEST_F(Lookup, VariableReplacesDefault) {
@@ -69,15 +69,15 @@ TEST_F(Lookup, VariableReplacesDefault) {
   env.set("PATH", dir.path("local"));
   env.set("C_COMPILER", cc);
   run(t, 0);
-  EXPECT_EQ(Resource_Value[0], cc);
-  EXPECT_EQ(Is_Available[0], 1);
+  EXPECT_EQ(found.Value[0], cc);
+  EXPECT_EQ(found.Available[0], 1);
 
   // Set but empty still counts as set: the empty name would test "dir/",
   // a directory, which is no program.
   env.set("C_COMPILER", "");
   auto [out, err] = run(t, 1);
-  EXPECT_EQ(Is_Available[0], 0);
-  EXPECT_EQ(Resource_Value[0], "");
+  EXPECT_EQ(found.Available[0], 0);
+  EXPECT_EQ(found.Value[0], "");
   EXPECT_EQ(err, "quanter:  not accessible (C_COMPILER)\n");
 }
 
@@ -86,8 +86,8 @@ TEST_F(Lookup, AtIsRelativeToOrvhome) {
   Table t{{"C_SOURCE_FILE", R_OK, 1, "@lib/quanter/skeletton.c"}};
   env.set("ORVHOME", dir.path());
   auto [out, err] = run(t, 1, true);
-  EXPECT_EQ(Resource_Value[0], dir.path() + "/lib/quanter/skeletton.c");
-  EXPECT_EQ(Is_Available[0], 1);
+  EXPECT_EQ(found.Value[0], dir.path() + "/lib/quanter/skeletton.c");
+  EXPECT_EQ(found.Available[0], 1);
   EXPECT_EQ(out, "quanter: testing dir <NULL>\n");
   EXPECT_EQ(err, "quanter: " + dir.path() + "/lib/quanter/skeletton.c found (C_SOURCE_FILE)\n");
 
@@ -95,8 +95,8 @@ TEST_F(Lookup, AtIsRelativeToOrvhome) {
   dir.file("src/x.c", fs::perms::owner_read);
   env.set("C_SOURCE_FILE", "@src/x.c");
   run(t, 0);
-  EXPECT_EQ(Resource_Value[0], dir.path() + "/src/x.c");
-  EXPECT_EQ(Is_Available[0], 1);
+  EXPECT_EQ(found.Value[0], dir.path() + "/src/x.c");
+  EXPECT_EQ(found.Available[0], 1);
 }
 
 TEST_F(Lookup, MissingUnderOrvhomeKeepsTheOrvhomePath) {
@@ -104,14 +104,14 @@ TEST_F(Lookup, MissingUnderOrvhomeKeepsTheOrvhomePath) {
   env.set("ORVHOME", dir.path());
   auto [out, err] = run(t, 1);
   const std::string where = dir.path() + "/lib/quanter/skeletton.c";
-  EXPECT_EQ(Resource_Value[0], where);
-  EXPECT_EQ(Is_Available[0], 0);
+  EXPECT_EQ(found.Value[0], where);
+  EXPECT_EQ(found.Available[0], 0);
   EXPECT_EQ(err, "quanter: " + where + " not accessible (C_SOURCE_FILE)\n");
 
   // Without ORVHOME the "@" alone becomes the root.
   env.unset("ORVHOME");
   run(t, 0);
-  EXPECT_EQ(Resource_Value[0], "/lib/quanter/skeletton.c");
+  EXPECT_EQ(found.Value[0], "/lib/quanter/skeletton.c");
 }
 
 TEST_F(Lookup, RelativeNameSearchedAlongPath) {
@@ -123,8 +123,8 @@ TEST_F(Lookup, RelativeNameSearchedAlongPath) {
   env.set("PATH", dir.path("a") + "::" + dir.path("b") + ":" + dir.path("c") + ":" +
                       dir.path("d"));
   auto [out, err] = run(t, 1, true);
-  EXPECT_EQ(Resource_Value[0], cc);
-  EXPECT_EQ(Is_Available[0], 1);
+  EXPECT_EQ(found.Value[0], cc);
+  EXPECT_EQ(found.Available[0], 1);
   // The empty element is skipped and the search stops at the first hit.
   EXPECT_EQ(out, "quanter: testing dir " + dir.path("a") + "\nquanter: testing dir " +
                      dir.path("b") + "\nquanter: testing dir " + dir.path("c") + "\n");
@@ -137,8 +137,8 @@ TEST_F(Lookup, RelativeNameNeverTriedInCurrentFolder) {
   env.set("PATH", dir.folder("empty"));
   Table t{{"C_COMPILER", X_OK, 1, "cc"}};
   run(t, 0);
-  EXPECT_EQ(Is_Available[0], 0);
-  EXPECT_EQ(Resource_Value[0], "cc");
+  EXPECT_EQ(found.Available[0], 0);
+  EXPECT_EQ(found.Value[0], "cc");
 }
 
 TEST_F(Lookup, AbsoluteNameTestedOnce) {
@@ -147,16 +147,16 @@ TEST_F(Lookup, AbsoluteNameTestedOnce) {
   env.set("C_COMPILER", cc);
   Table t{{"C_COMPILER", X_OK, 1, "gcc"}};
   auto [out, err] = run(t, 0, true);
-  EXPECT_EQ(Resource_Value[0], cc);
-  EXPECT_EQ(Is_Available[0], 1);
+  EXPECT_EQ(found.Value[0], cc);
+  EXPECT_EQ(found.Available[0], 1);
   EXPECT_EQ(out, "quanter: testing dir <NULL>\n");
 
   // Not looked for under PATH, where it would be found.
   dir.program("bin/no-such/cc");
   env.set("C_COMPILER", "/no-such/cc");
   run(t, 0);
-  EXPECT_EQ(Is_Available[0], 0);
-  EXPECT_EQ(Resource_Value[0], "/no-such/cc");
+  EXPECT_EQ(found.Available[0], 0);
+  EXPECT_EQ(found.Value[0], "/no-such/cc");
 }
 
 TEST_F(Lookup, WithoutPathRelativeNameTestedAsIs) {
@@ -165,8 +165,8 @@ TEST_F(Lookup, WithoutPathRelativeNameTestedAsIs) {
   env.unset("PATH");
   Table t{{"C_COMPILER", X_OK, 1, "tools/cc"}};
   auto [out, err] = run(t, 1, true);
-  EXPECT_EQ(Resource_Value[0], "tools/cc");
-  EXPECT_EQ(Is_Available[0], 1);
+  EXPECT_EQ(found.Value[0], "tools/cc");
+  EXPECT_EQ(found.Available[0], 1);
   EXPECT_EQ(out, "quanter: testing dir <NULL>\n");
   EXPECT_EQ(err, "quanter: tools/cc found (C_COMPILER)\n");
 }
@@ -184,8 +184,8 @@ TEST_F(Lookup, CheckingListsFoundAndMissingEssentials) {
                  "quanter: " + tmp + " found (TMP_DIR)\n"
                  "quanter: " + tmp + "/skeletton.c not accessible (C_SOURCE_FILE)\n");
   // A file still to be written keeps its path for the driver to create.
-  EXPECT_EQ(Resource_Value[2], tmp + "/quanter.pnl");
-  EXPECT_EQ((std::vector<int>{0, 1, 0, 0}), Is_Available);
+  EXPECT_EQ(found.Value[2], tmp + "/quanter.pnl");
+  EXPECT_EQ((std::vector<int>{0, 1, 0, 0}), found.Available);
 
   auto [out2, err2] = run(t, 0);
   EXPECT_EQ(out2, "");
@@ -203,13 +203,41 @@ TEST_F(Lookup, PresenceNeedsEveryEssentialResource) {
           {"C_SOURCE_FILE", R_OK, 1, "@lib/quanter/skeletton.c"}};
   // The programs alone are not enough: without the skeleton the compile
   // cannot succeed.
-  EXPECT_EQ(orv::Initialize_Resources(*t, "quanter", 0), 0);
+  EXPECT_EQ(orv::Initialize_Resources(*t, found, "quanter", 0), 0);
   dir.file("lib/quanter/skeletton.c", fs::perms::owner_read);
   // A missing optional resource does not matter.
-  EXPECT_EQ(orv::Initialize_Resources(*t, "quanter", 0), 1);
-  EXPECT_EQ(orv::Resources_Are_Present(*t), 1);
-  EXPECT_EQ(Resource_Value[0], cc);
-  EXPECT_EQ(Resource_Value[1], tarvin);
+  EXPECT_EQ(orv::Initialize_Resources(*t, found, "quanter", 0), 1);
+  EXPECT_EQ(orv::Resources_Are_Present(*t, found), 1);
+  EXPECT_EQ(found.Value[0], cc);
+  EXPECT_EQ(found.Value[1], tarvin);
+}
+
+// Each lookup's results belong to its caller: a later lookup of another
+// table, with another outcome, changes nothing in them, and presence and the
+// report of what is missing are judged on the results they are given.
+TEST_F(Lookup, LookupsKeepTheirOwnResults) {
+  const std::string cc = dir.program("bin/cc");
+  env.set("PATH", dir.path("bin"));
+  Table has{{"C_COMPILER", X_OK, 1, "cc"}};
+  Table lacks{{"C_COMPILER", X_OK, 1, "no-such-cc"}, {"TARVIN", X_OK, 1, "tarvin"}};
+  const orv::Resources first = orv::get_resources(*has, "quanter", 0);
+  const orv::Resources second = orv::get_resources(*lacks, "quanter", 0);
+  EXPECT_EQ(first.Value, std::vector<std::string>{cc});
+  EXPECT_EQ(first.Available, std::vector<int>{1});
+  EXPECT_TRUE(first.available(0));
+  EXPECT_FALSE(first.available(1));  // beyond the table: not there
+  EXPECT_EQ(orv::Resources_Are_Present(*has, first), 1);
+  EXPECT_EQ(orv::Resources_Are_Present(*lacks, second), 0);
+  // The table wider than what was found: its second essential is missing.
+  EXPECT_EQ(orv::Resources_Are_Present(*lacks, first), 0);
+
+  Capture err(stderr, dir.path("stderr.txt"));
+  orv::Report_Missing(*has, first, "quanter");
+  orv::Report_Missing(*lacks, second, "quanter");
+  const std::string path = dir.path("bin");
+  EXPECT_EQ(err.text(), "quanter: no-such-cc (C_COMPILER) is not found in any folder of PATH (" +
+                            path + ")\nquanter: tarvin (TARVIN) is not found in any folder of "
+                            "PATH (" + path + ")\n");
 }
 
 }  // namespace
