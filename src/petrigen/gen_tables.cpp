@@ -510,4 +510,11 @@ Discrete_Law Sort_Discrete_Law(const LAW_DESC& law) {
   return r;
 }
 
+std::string Source_Phase_Name(int t, std::size_t g) {
+  std::string phase = "T_Phase_";
+  phase += std::to_string(t);
+  if (g) phase.append("_").append(std::to_string(g));
+  return phase;
+}
+
 }  // namespace orv::gen

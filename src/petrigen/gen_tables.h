@@ -89,6 +89,8 @@ std::string Real_Text(int width, int decimals, double v);
 int Source_Multiplicity(const pn::PetriNet& net, int t);
 int Source_Period(const pn::PetriNet& net, int t, int Scale);
 std::vector<std::pair<int, int>> Source_Start_Groups(const pn::PetriNet& net, int t, int Scale);
+// The phase counter of group g of source t: "T_Phase_t", then "T_Phase_t_g".
+std::string Source_Phase_Name(int t, std::size_t g);
 
 void Init_Generation(Gen_Context& ctx, const pn::PetriNet& net, int Max_Delay, int Scale,
                      const Table_Options& options = {});

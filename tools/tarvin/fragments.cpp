@@ -361,9 +361,7 @@ void Fragment_Writer::Gen_Source_Code() {
         case 'C': {
           const std::vector<std::pair<int, int>> groups = start_groups(t);
           for (size_t g = 0; g < groups.size(); ++g) {
-            std::string phase = "T_Phase_";
-            phase += std::to_string(t);
-            if (g) phase.append("_").append(std::to_string(g));
+            const std::string phase = orv::gen::Source_Phase_Name(t, g);
             const int c = groups[g].second;
             w("    %s --;\n", S(phase));
             w("    if ( %s == 0 ) {\n", S(phase));
