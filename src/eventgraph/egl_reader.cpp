@@ -12,8 +12,6 @@
 
 namespace orv::eg {
 
-int Debug = 0;
-
 namespace {
 
 void no_memory(const char* what) {

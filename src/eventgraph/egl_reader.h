@@ -18,10 +18,6 @@ extern int EGL_lineno;
 
 namespace orv::eg {
 
-// Trace flag of the event-graph library outside its reader (the
-// topology), set by the calling program.
-extern int Debug;
-
 // What one read is given and what it counts, made by the caller; a read
 // starts its count afresh, so one context serves reads one after another.
 struct Read_Context {

@@ -141,7 +141,7 @@ int MP_Tables::Set_Event_Graph(EventGraphPtr graph) {
 
 int MP_Tables::check() {
   EventGraph& g = *graph_;
-  const int live = topological_analysis(g, report_);
+  const int live = topological_analysis(g, report_, debug_);
   prepare();
   if (!live) return EG_NOT_LIVE;
   if (!is_fifo(g)) return EG_NOT_FIFO;

@@ -81,6 +81,8 @@ class MP_Tables {
   int Set_Event_Graph(EventGraphPtr graph);
   // Where the checks report a graph that is not live (standard output).
   void Report_To(FILE* report) { report_ = report; }
+  // The checks' trace (a program's "-debug"); off unless asked.
+  void Trace(bool debug) { debug_ = debug; }
 
   const EventGraph* Le_Reseau() const { return graph_.get(); }
   int size() const { return graph_ ? graph_->Size : 0; }
@@ -123,6 +125,7 @@ class MP_Tables {
 
   EventGraphPtr graph_;
   FILE* report_ = stdout;
+  bool debug_ = false;
   Draw_Tables tables_;
   bool has_tables_ = false;
   std::vector<int> order_;                 // transitions in layer order

@@ -100,9 +100,9 @@ void print_cycle(const std::vector<int>& Cycle, FILE* out) {
   std::fprintf(out, "%1d\n", Cycle[1] + 1);
 }
 
-int topological_analysis(EventGraph& Reseau, FILE* report) {
+int topological_analysis(EventGraph& Reseau, FILE* report, bool debug) {
   SP_BOOL_MAT A = Make_Adjacency_Matrix(Reseau, 1);
-  if (Debug) {
+  if (debug) {
     std::printf("Adj0 ====\n");
     dumpe_adj(A, Reseau.Size);
   }

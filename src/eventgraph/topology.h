@@ -35,7 +35,8 @@ int Laws_Are_Drawable(const EventGraph& Reseau);
 
 // 1 when live; otherwise reports the graph and one cycle on `report` and
 // returns 0. A program whose model text goes to standard output reports on
-// standard error, so that the text stays readable input.
-int topological_analysis(EventGraph& Reseau, FILE* report = stdout);
+// standard error, so that the text stays readable input. With debug (a
+// program's "-debug") the token-free adjacency is shown on standard output.
+int topological_analysis(EventGraph& Reseau, FILE* report = stdout, bool debug = false);
 
 }  // namespace orv::eg

@@ -180,7 +180,7 @@ void store_arcs(SP_BOOL_MAT& A, const std::vector<int>& from, const std::vector<
   }
 }
 
-Interaction_Graph read_graph(FILE* Input) {
+Interaction_Graph read_graph(FILE* Input, bool debug) {
   std::string word;
   if (!text::read_word(Input, word)) return nullptr;
   const bool sparse = word == "sp";
@@ -221,7 +221,7 @@ Interaction_Graph read_graph(FILE* Input) {
         }
         from.push_back(i);
         to.push_back(j);
-        if (Debug) std::fprintf(stdout, "recording arc %d->%d\n", i, j);
+        if (debug) std::fprintf(stdout, "recording arc %d->%d\n", i, j);
       }
       store_arcs(G->A, from, to);
     } else {
@@ -248,8 +248,8 @@ Interaction_Graph read_graph(FILE* Input) {
 
 }  // namespace
 
-Interaction_Graph Read_Interaction_Graph(FILE* Input) {
-  return text::bounded(stdout, GRAPH_TAG, Interaction_Graph{}, [&] { return read_graph(Input); });
+Interaction_Graph Read_Interaction_Graph(FILE* Input, bool debug) {
+  return text::bounded(stdout, GRAPH_TAG, Interaction_Graph{}, [&] { return read_graph(Input, debug); });
 }
 
 Bernoulli_Product IG_To_BP(const INTERACTION_GRAPH& G) {

@@ -46,8 +46,9 @@ int Is_Uniform(const INTERACTION_GRAPH& G);
 
 // Optional "sp", the number of nodes, the weights, then arcs: pairs "i j"
 // (sparse form) or N rows of N entries, 1 for an arc (full form). Empty when
-// the text is bad.
-Interaction_Graph Read_Interaction_Graph(FILE* Input);
+// the text is bad. debug (a program's "-debug") lists the arcs of the sparse
+// form on standard output as they are read.
+Interaction_Graph Read_Interaction_Graph(FILE* Input, bool debug = false);
 
 // The equivalent Bernoulli product: matrix i moves the heights x to
 // A_i (x) x when node i fires. Empty when it cannot be built.

@@ -7,8 +7,6 @@
 
 namespace orv::mp {
 
-int Debug = 0;
-
 namespace {
 
 constexpr const char* FULL_TAG = "FullMat";

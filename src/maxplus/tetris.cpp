@@ -97,7 +97,7 @@ int Normalize_Weights(TETRIS& T) {
   return 1;
 }
 
-std::string Num2Col(double x) {
+std::string Num2Col(double x, bool debug) {
   int v = static_cast<int>(std::floor(256 * x));
   // Components a rounding step outside [0, 1] still give two digits.
   if (v < 0) v = 0;
@@ -106,11 +106,11 @@ std::string Num2Col(double x) {
     std::snprintf(text, sizeof text, "ff");
   else
     std::snprintf(text, sizeof text, "%02x", v);
-  if (Debug) std::printf("Col: %f -> %s\n", x, text);
+  if (debug) std::printf("Col: %f -> %s\n", x, text);
   return text;
 }
 
-void Set_Colors(TETRIS& T) {
+void Set_Colors(TETRIS& T, bool debug) {
   const int n = T.Nb_Pieces;
   for (int i = 0; i < n; ++i) {
     const double a = 6.0 * i / n;
@@ -123,17 +123,17 @@ void Set_Colors(TETRIS& T) {
     for (int c = 0; c < 3; ++c) switch (wheel[s < 6 ? s : 5][c]) {
         case 'f': rgb[c] = "ff"; break;
         case '0': rgb[c] = "00"; break;
-        case 'u': rgb[c] = Num2Col(f); break;
-        default: rgb[c] = Num2Col(1 - f); break;
+        case 'u': rgb[c] = Num2Col(f, debug); break;
+        default: rgb[c] = Num2Col(1 - f, debug); break;
       }
     const std::string &r = rgb[0], &g = rgb[1], &b = rgb[2];
     T.Color[static_cast<std::size_t>(i)] = "#" + r + g + b;
-    if (Debug) std::printf("Color #%d is r=%s g=%s b=%s\n", i, r.c_str(), g.c_str(), b.c_str());
+    if (debug) std::printf("Color #%d is r=%s g=%s b=%s\n", i, r.c_str(), g.c_str(), b.c_str());
   }
 }
 
 Piece_Desc Parse_Piece(int Number, std::string Color, const SPARSE_INT_ARRAY& Low,
-                       const SPARSE_INT_ARRAY& High) {
+                       const SPARSE_INT_ARRAY& High, bool debug) {
   // A column outside the model would be written outside the profiles.
   for (const SPARSE_INT_ARRAY* prof : {&Low, &High})
     for (int col : prof->Indexes)
@@ -172,7 +172,7 @@ Piece_Desc Parse_Piece(int Number, std::string Color, const SPARSE_INT_ARRAY& Lo
       }
     }
   }
-  if (Debug) {
+  if (debug) {
     std::printf("Got Piece %d: ", Number);
     for (int c = 0; c < Nb_Of_Columns; ++c)
       if (P->LoProf[static_cast<std::size_t>(c)] != -1)
@@ -205,7 +205,7 @@ Tetris Parse_Tetris(int Nb_Columns, PIECE_LIST& List) {
   }
 }
 
-Tetris Read_Tetris(FILE* Input) {
+Tetris Read_Tetris(FILE* Input, bool debug) {
   std::string text;
   try {
     char chunk[65536];
@@ -219,10 +219,10 @@ Tetris Read_Tetris(FILE* Input) {
     std::printf("Error: could not read the heap of pieces.\n");
     return nullptr;
   }
-  return Read_Tetris_Text(text);
+  return Read_Tetris_Text(text, debug);
 }
 
-Tetris Read_Tetris_Text(std::string_view Text) {
+Tetris Read_Tetris_Text(std::string_view Text, bool debug) {
   // The scanner sizes its buffers with int.
   if (Text.size() > static_cast<size_t>(INT_MAX) - 2) {
     std::fprintf(stderr, "Warning: not enough memory: %s not created\n", "piece");
@@ -231,6 +231,7 @@ Tetris Read_Tetris_Text(std::string_view Text) {
   try {
     tetris::Tetris_Input input(Text);
     tetris::Parse_State state;
+    state.Debug = debug;
     tetris::Tetris_parser parser(state);
     if (parser.parse() != 0 || state.Failed) return nullptr;
     return std::move(state.The_Tetris);
@@ -240,15 +241,15 @@ Tetris Read_Tetris_Text(std::string_view Text) {
   }
 }
 
-Tetris Read_Tetris(const std::string& File_Name) {
+Tetris Read_Tetris(const std::string& File_Name, bool debug) {
   // Standard input stays open: a later read from it remains possible.
-  if (File_Name.empty()) return Read_Tetris(stdin);
+  if (File_Name.empty()) return Read_Tetris(stdin, debug);
   FILE* in = std::fopen(File_Name.c_str(), "r");
   if (in == nullptr) {
     std::printf("Error: could not open file %s for reading.\n", File_Name.c_str());
     return nullptr;
   }
-  Tetris T = Read_Tetris(in);
+  Tetris T = Read_Tetris(in, debug);
   std::fclose(in);
   return T;
 }

@@ -52,18 +52,19 @@ void Free_Tetris(Tetris& T);
 // Weights divided by their sum; 0 (nothing changed) when the sum is not
 // positive.
 int Normalize_Weights(TETRIS& T);
-// Colours spread over the colour wheel, in piece order.
-void Set_Colors(TETRIS& T);
+// Colours spread over the colour wheel, in piece order. Here and below,
+// debug (a program's "-debug") traces the work on standard output.
+void Set_Colors(TETRIS& T, bool debug = false);
 // Two hexadecimal digits for a colour component in [0, 1].
-std::string Num2Col(double x);
+std::string Num2Col(double x, bool debug = false);
 
 // The named file, or standard input for an empty name. Empty on failure.
-Tetris Read_Tetris(const std::string& File_Name);
+Tetris Read_Tetris(const std::string& File_Name, bool debug = false);
 // From an open stream (left open), read whole first: a read error is
 // reported rather than ending the program inside the scanner.
-Tetris Read_Tetris(FILE* Input);
+Tetris Read_Tetris(FILE* Input, bool debug = false);
 // From a text in memory.
-Tetris Read_Tetris_Text(std::string_view Text);
+Tetris Read_Tetris_Text(std::string_view Text, bool debug = false);
 
 void Write_Tetris(const TETRIS& T, FILE* Output);
 void Write_Piece(const PIECE_DESC& P, FILE* Output);
@@ -83,7 +84,7 @@ using PIECE_LIST = std::vector<Parsed_Piece>;
 // lowest low height is 0. Empty when a column lies outside the model
 // (reported).
 Piece_Desc Parse_Piece(int Number, std::string Color, const SPARSE_INT_ARRAY& Low,
-                       const SPARSE_INT_ARRAY& High);
+                       const SPARSE_INT_ARRAY& High, bool debug = false);
 Tetris Parse_Tetris(int Nb_Columns, PIECE_LIST& List);
 
 }  // namespace orv::mp

@@ -19,6 +19,7 @@ struct Parse_State {
   Tetris The_Tetris;
   bool Failed = false;
   long long Cells = 0;  // profile entries of the pieces so far
+  bool Debug = false;   // the reader's trace
 };
 // A pair whose height is "eps".
 inline constexpr int Eps_Height = -2147483647;
@@ -50,7 +51,7 @@ orv::mp::Parsed_Piece make_piece(orv::mp::tetris::Parse_State& state, int number
     state.Failed = true;
     return p;
   }
-  p.Piece = orv::mp::Parse_Piece(number, std::move(color), low, high);
+  p.Piece = orv::mp::Parse_Piece(number, std::move(color), low, high, state.Debug);
   if (!p.Piece) state.Failed = true;
   p.Weight = weight;
   return p;
@@ -79,7 +80,7 @@ tetris
   : col_dcl liste_pieces
       { PIECE_LIST list = $2;
         if (!state.Failed) state.The_Tetris = Parse_Tetris($1, list);
-        if (state.The_Tetris && Debug) std::printf("Input ok\n"); }
+        if (state.The_Tetris && state.Debug) std::printf("Input ok\n"); }
   ;
 
 col_dcl

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   orv::Output_Guard out(PROG, -1);
   orv::Args args(argc, argv, PROG);
   std::string in_file, out_file, arc_file;
-  bool has_arcs = false;
+  bool has_arcs = false, debug = false;
   auto usage = [&] {
     std::printf("Usage: %s [-f <file>] ", PROG);
     std::printf("[-debug] [-o <file>] -arcs <file>\n");
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-arcs")) {
       has_arcs = args.take_string(arc_file);
     } else if (args.is("-debug")) {
-      orv::eg::Debug = 1;
+      debug = true;
     } else {
       args.standard(standard);
     }
@@ -43,13 +43,13 @@ int main(int argc, char** argv) {
   if (args.done()) return out.finish(0);
 
   orv::eg::Read_Context read_ctx;
-  read_ctx.Debug = orv::eg::Debug;
+  read_ctx.Debug = debug;
   orv::EventGraphPtr graph = orv::eg::Read_Network(in_file, read_ctx);
   if (!graph) {
     std::fprintf(stderr, "%s: Error reading network. No analysis.\n", PROG);
     return out.finish(-1);
   }
-  if (!orv::eg::topological_analysis(*graph)) {
+  if (!orv::eg::topological_analysis(*graph, stdout, debug)) {
     std::printf("%s: error: Network not live.\n", PROG);
     return out.finish(-2);
   }
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: Error opening file %s.\n", PROG, arc_file.c_str());
     return out.finish(-1);
   }
-  bemmick::Find_Critical_Paths(*graph, arcs, PROG);
+  bemmick::Find_Critical_Paths(*graph, arcs, PROG, stdout, true, debug);
   std::fclose(arcs);
   return out.finish(0);
 }

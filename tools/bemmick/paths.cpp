@@ -33,12 +33,13 @@ struct Search {
   int To;
   PATH_DESC& path;
   FILE* out;
+  bool debug;
   bool prune = false;
   std::vector<char> reaches;   // a token-free route leads to To
   std::vector<double> lo, hi;  // lightest and heaviest such route
 
-  Search(const EventGraph& graph, int to, PATH_DESC& p, FILE* o)
-      : g(graph), To(to), path(p), out(o) {}
+  Search(const EventGraph& graph, int to, PATH_DESC& p, FILE* o, bool trace)
+      : g(graph), To(to), path(p), out(o), debug(trace) {}
 
   const orv::PLACE_LIST& outputs(int t) const { return g.T[ix(t)]->Outputs; }
 
@@ -125,7 +126,7 @@ struct Search {
         Find_Empty_Paths(u, Value - d);
         --path.Length;
       }
-    } else if (orv::eg::Debug) {
+    } else if (debug) {
       std::fprintf(out, "Failed path (%d,%d) at value %e\n", From, To, Value);
       Print_Path(path, out);
     }
@@ -144,7 +145,7 @@ void Print_Path(const PATH_DESC& The_Path, FILE* out) {
 }
 
 void Find_Critical_Paths(const EventGraph& Le_Reseau, FILE* arcs, const char* prog, FILE* out,
-                         bool may_skip) {
+                         bool may_skip, bool debug) {
   PATH_DESC path;
   const size_t n = ix(std::max(Le_Reseau.Size, 1));
   path.From.resize(n);
@@ -156,16 +157,16 @@ void Find_Critical_Paths(const EventGraph& Le_Reseau, FILE* arcs, const char* pr
   int From = 0, To = 0;
   double value = 0.0;
   while (std::fscanf(arcs, "%d %d %lf", &From, &To, &value) == 3) {
-    if (orv::eg::Debug)
+    if (debug)
       std::fprintf(out, "Looking for path %d -> %d with value %f\n", From, To, value);
     if (From < 0 || From >= Le_Reseau.Size || To < 0 || To >= Le_Reseau.Size) {
       std::fprintf(stderr, "%s: warning: arc %d -> %d names no transition (numbered from 0 to %d): ignored.\n",
                    prog, From, To, Le_Reseau.Size - 1);
       continue;
     }
-    Search s(Le_Reseau, To, path, out);
+    Search s(Le_Reseau, To, path, out, debug);
     // Debug lists the failed paths too, so it sees the whole search.
-    s.prune = may_skip && !orv::eg::Debug && all_constant;
+    s.prune = may_skip && !debug && all_constant;
     if (s.prune) s.bounds();
     for (const PLACE_DESC* p : Le_Reseau.T[ix(From)]->Outputs) {
       const int u = p->Trans_Id - 1;

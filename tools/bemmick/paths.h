@@ -22,9 +22,10 @@ struct PATH_DESC {
 // Reads "From To value" triples from arcs until one cannot be read whole
 // and prints the paths of each on out. The graph must be live (analysed),
 // FIFO and flat. may_skip lets the search leave out the routes that cannot
-// print (see paths.cpp); the printed text is the same either way.
+// print (see paths.cpp); the printed text is the same either way. debug (a
+// program's "-debug") also prints each arc sought and every failed path.
 void Find_Critical_Paths(const orv::EventGraph& Le_Reseau, FILE* arcs, const char* prog,
-                         FILE* out = stdout, bool may_skip = true);
+                         FILE* out = stdout, bool may_skip = true, bool debug = false);
 
 void Print_Path(const PATH_DESC& The_Path, FILE* out = stdout);
 

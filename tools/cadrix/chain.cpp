@@ -292,19 +292,20 @@ void Unscale_Epochs(Epochs& e, long Scale) {
   for (double& i : e.Inc) i /= f;
 }
 
-orv::EventGraphPtr Flatten_Network(const orv::Resources& res, const Work_Paths& work, const orv::EventGraph& Reseau, int Keep) {
+orv::EventGraphPtr Flatten_Network(const orv::Resources& res, const Work_Paths& work,
+                                   const orv::EventGraph& Reseau, int Keep, bool Debug) {
   const std::string& in = work.Egl;
   const std::string& out = work.Egl2;
   orv::EventGraphPtr g;
   if (write_graph(Reseau, in) && clear(out) &&
       run_step(res, DUNVESK, {"-f", in, "-flatten", "-split", "-o", out})) {
     orv::eg::Read_Context read_ctx;
-    read_ctx.Debug = orv::eg::Debug;
+    read_ctx.Debug = Debug;
     g = orv::eg::Read_Network(out, read_ctx);
     if (!g) std::fprintf(stderr, "%s: Error reading flattened network.\n", TOOL);
     // Flattening keeps the token-free part, so a live graph stays live; a
     // flattener that broke it gets no further.
-    else if (!orv::eg::topological_analysis(*g))
+    else if (!orv::eg::topological_analysis(*g, stdout, Debug))
       g.reset();
   }
   drop(in, Keep);

@@ -49,8 +49,9 @@ long Time_Scale(const orv::EventGraph& Reseau);
 void Scale_Graph(orv::EventGraph& Reseau, long Scale);
 
 // The graph rewritten by the flattener with one token a place, read back
-// and analysed; null after a message.
-orv::EventGraphPtr Flatten_Network(const orv::Resources& res, const Work_Paths& work, const orv::EventGraph& Reseau, int Keep);
+// and analysed (traced with Debug); null after a message.
+orv::EventGraphPtr Flatten_Network(const orv::Resources& res, const Work_Paths& work,
+                                   const orv::EventGraph& Reseau, int Keep, bool Debug);
 
 bool Compute_Matrix(const orv::Resources& res, const Work_Paths& work, const orv::EventGraph& Reseau, int Input_Nb, int Keep);
 bool Compute_Transients(const orv::Resources& res, const Work_Paths& work, int Keep);

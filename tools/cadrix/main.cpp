@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-xstep")) {
       args.take_real(d.x_Step);
     } else if (args.is("-debug")) {
-      orv::eg::Debug = 1;
+      o.debug = true;
     } else {
       args.standard(standard);
     }

@@ -11,7 +11,7 @@
 namespace cadrix {
 
 int Run(Options o, orv::Output_Guard& out, Work_Files& work) {
-  const bool debug = orv::eg::Debug != 0;
+  const bool debug = o.debug;
 
   orv::Resources res;
   if (!Initialize_Resources(res, o.checking, debug)) {
@@ -47,7 +47,7 @@ int Run(Options o, orv::Output_Guard& out, Work_Files& work) {
   work.keep = o.keep;
 
   orv::eg::Read_Context read_ctx;
-  read_ctx.Debug = orv::eg::Debug;
+  read_ctx.Debug = debug;
   orv::EventGraphPtr graph = orv::eg::Read_Network(o.file, read_ctx);
   if (!graph) {
     std::fprintf(stderr, "%s: Error reading network. No analysis.\n", kProg);
@@ -59,7 +59,7 @@ int Run(Options o, orv::Output_Guard& out, Work_Files& work) {
     std::printf("exceeds network size (%d).\n", graph->Size);
     return -4;
   }
-  if (!orv::eg::topological_analysis(*graph)) {
+  if (!orv::eg::topological_analysis(*graph, stdout, debug)) {
     std::fprintf(stderr, "%s: Error: topological analysis failed. Abort.\n", kProg);
     return -1;
   }
@@ -79,7 +79,7 @@ int Run(Options o, orv::Output_Guard& out, Work_Files& work) {
     // Flattening adds transitions after the graph's own; a number beyond the
     // graph as written names none of them and starts from the lags, as 0 does.
     if (input_nb > graph->Size) input_nb = 0;
-    orv::EventGraphPtr flat = Flatten_Network(res, work.paths, *graph, o.keep);
+    orv::EventGraphPtr flat = Flatten_Network(res, work.paths, *graph, o.keep, debug);
     if (!flat) {
       std::fprintf(stderr, "%s: Error: flattening failed. Abort.\n", kProg);
       return -1;

@@ -14,6 +14,7 @@ inline const char* const kProg = "cadrix";
 struct Options {
   std::string file, out_file;
   int keep = 0, checking = 0, stationary = 0;
+  bool debug = false;  // "-debug": the traces of the reads and checks
   int trans_nb = -1, input_nb = -1, event_nb = -1;
   Distribution d;
   Options() { d.Lambda = -1.0; }

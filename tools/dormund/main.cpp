@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
       } else if (a.is("-prefix")) {
         a.take_string(o.Fmt.Prefix);
       } else if (a.is("-debug")) {
-        orv::eg::Debug = 1;
+        o.Debug = true;
       } else if (a.is("-morlen")) {
         o.Fmt.Lang = dormund::MORLEN;
       } else if (a.is("-sorvic")) {

@@ -17,8 +17,9 @@ int Translate(orv::Output_Guard& out, const Options& o, const char* prog) {
   // The sequence is written even for a graph that is not live: the report
   // must not run into it.
   tables.Report_To(stderr);
+  tables.Trace(o.Debug);
   orv::eg::Read_Context read_ctx;
-  read_ctx.Debug = orv::eg::Debug;
+  read_ctx.Debug = o.Debug;
   const int n = tables.Get_Event_Graph(o.In_File, read_ctx);
   const bool sequence = o.Part == SEQUENCE;
   switch (n) {

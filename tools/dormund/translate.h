@@ -17,6 +17,7 @@ struct Options {
   What Part = MATRIX_AND_VECTOR;
   int Slice = 1;         // steps of the slice; negative for the whole matrix
   int Flag_Trans = -1;   // the transition whose initial vector is flat, from 1
+  bool Debug = false;    // "-debug": the reader's and the checks' trace
 };
 
 // Reads the graph and writes what o asks for; returns the exit status.

@@ -57,13 +57,15 @@ EventGraphPtr Flatten_EG(const EventGraph& O_Reseau, int Algorithme);
 
 // The program: the objective, the marking equalities and, but in SPLIT
 // mode, the inequalities bounding each N by the markings of its places.
-void gen_lin_code(const EventGraph& Reseau, int Algorithm, FILE* Lin_Prog);
+// debug (a program's "-debug") traces the steps on standard output, here
+// and below.
+void gen_lin_code(const EventGraph& Reseau, int Algorithm, FILE* Lin_Prog, bool debug = false);
 
 // The new marking of every place in running order (transitions by index,
 // each one's output places in Outputs order) from the solver's report.
 // False after a message on stderr when the report gives no usable marking.
 bool parse_lin_results(const orv::lp::Result& r, int Nb_Places, std::vector<int>& Marking,
-                       const char* prog);
+                       const char* prog, bool debug = false);
 // Sets the markings in running order; tokens a place gains get lag 0.0.
 void Change_Marking(EventGraph& Reseau, const std::vector<int>& Marking);
 
@@ -72,6 +74,6 @@ enum class Optimize_Status { Changed, Written_Alone, Failed };
 // is done; otherwise it is solved and the graph re-marked. Failed after a
 // message on stderr; the graph is then unchanged.
 Optimize_Status Optimize_EG(EventGraph& Reseau, int Algorithm, bool Lin_Prog_Alone,
-                            const char* prog);
+                            const char* prog, bool debug = false);
 
 }  // namespace dunvesk

@@ -49,8 +49,8 @@ void gen_N_variables(const EventGraph& Reseau, int Algorithm, FILE* out) {
 
 }  // namespace
 
-void gen_lin_code(const EventGraph& Reseau, int Algorithm, FILE* out) {
-  if (orv::eg::Debug) std::printf("Creating the linear program.\n");
+void gen_lin_code(const EventGraph& Reseau, int Algorithm, FILE* out, bool debug) {
+  if (debug) std::printf("Creating the linear program.\n");
   std::fprintf(out, "/* Linear program computing the optimal matrix size");
   std::fprintf(out, " for the canonical representation */\n");
   std::fprintf(out, "/* of the (max,+) recurrence */\n");
@@ -63,9 +63,9 @@ void gen_lin_code(const EventGraph& Reseau, int Algorithm, FILE* out) {
 }
 
 bool parse_lin_results(const orv::lp::Result& r, int Nb_Places, std::vector<int>& Marking,
-                       const char* prog) {
+                       const char* prog, bool debug) {
   using orv::lp::Outcome;
-  if (orv::eg::Debug) std::printf("Parsing the results linear program.\n");
+  if (debug) std::printf("Parsing the results linear program.\n");
   if (r.Status == Outcome::Unreadable) {
     std::fprintf(stderr, "%s: error: cannot read the results of the linear program. "
                  "No translation.\n", prog);
@@ -76,7 +76,7 @@ bool parse_lin_results(const orv::lp::Result& r, int Nb_Places, std::vector<int>
                  prog);
     return false;
   }
-  if (orv::eg::Debug) std::printf("Value found for the LP: %d\n", static_cast<int>(std::lround(r.Objective)));
+  if (debug) std::printf("Value found for the LP: %d\n", static_cast<int>(std::lround(r.Objective)));
   std::vector<int> found(static_cast<size_t>(Nb_Places), -1);
   for (const orv::lp::Variable& v : r.Variables) {
     int k = 0;
@@ -92,7 +92,7 @@ bool parse_lin_results(const orv::lp::Result& r, int Nb_Places, std::vector<int>
       std::fprintf(stderr, "%s: warning: marking %g for place #%d rounded to %d.\n", prog, v.Value,
                    k, m);
     found[static_cast<size_t>(k)] = m;
-    if (orv::eg::Debug) std::printf("New marking for place #%d: %d\n", k, m);
+    if (debug) std::printf("New marking for place #%d: %d\n", k, m);
   }
   for (int k = 0; k < Nb_Places; ++k) {
     if (found[static_cast<size_t>(k)] < 0) {
@@ -120,22 +120,22 @@ void Change_Marking(EventGraph& Reseau, const std::vector<int>& Marking) {
 }
 
 Optimize_Status Optimize_EG(EventGraph& Reseau, int Algorithm, bool Lin_Prog_Alone,
-                            const char* prog) {
+                            const char* prog, bool debug) {
   if (!Is_Recycled_Network(Reseau))
     std::fprintf(stderr, "%s: warning: some transitions are not recycled.\n", prog);
   if (Lin_Prog_Alone) {
-    gen_lin_code(Reseau, Algorithm, stdout);
+    gen_lin_code(Reseau, Algorithm, stdout, debug);
     return Optimize_Status::Written_Alone;
   }
   const orv::lp::Result r = orv::lp::Solve(LP_FILE, RES_FILE, [&](FILE* f) {
-    gen_lin_code(Reseau, Algorithm, f);
+    gen_lin_code(Reseau, Algorithm, f, debug);
   });
   if (r.Status == orv::lp::Outcome::NotWritten) {
     std::fprintf(stderr, "%s: Error opening file %s.\n", prog, LP_FILE);
     return Optimize_Status::Failed;
   }
   std::vector<int> marking;
-  if (!parse_lin_results(r, Reseau.Nb_Places, marking, prog)) return Optimize_Status::Failed;
+  if (!parse_lin_results(r, Reseau.Nb_Places, marking, prog, debug)) return Optimize_Status::Failed;
   Change_Marking(Reseau, marking);
   return Optimize_Status::Changed;
 }

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   orv::Args args(argc, argv, PROG);
   std::string in_file, out_file;
   int mode = dunvesk::DOWNSTREAM;
+  bool debug = false;
   bool recycle = false, optimize = false, linprog = false, flatten = false, determinize = false;
   const orv::Args::Standard standard{usage, orv::ORV_VERSION};
   while (args.next()) {
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-close")) {
       // accepted for older command lines; nothing to do
     } else if (args.is("-debug")) {
-      orv::eg::Debug = 1;
+      debug = true;
     } else {
       args.standard(standard);
     }
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
   if (args.done()) return out.finish(0);
 
   orv::eg::Read_Context read_ctx;
-  read_ctx.Debug = orv::eg::Debug;
+  read_ctx.Debug = debug;
   orv::EventGraphPtr graph = orv::eg::Read_Network(in_file, read_ctx);
   if (!graph) {
     std::fprintf(stderr, "%s: Error reading network. No translation.\n", PROG);
@@ -75,11 +76,11 @@ int main(int argc, char** argv) {
   if (recycle) dunvesk::Recycle_EG(*graph);
   // A graph that is not live is reported by the analysis and rewritten all
   // the same; the report goes to standard error, away from the EGL.
-  orv::eg::topological_analysis(*graph, stderr);
-  if (orv::eg::Debug) orv::eg::dumpe_network(*graph);
+  orv::eg::topological_analysis(*graph, stderr, debug);
+  if (debug) orv::eg::dumpe_network(*graph);
 
   if (optimize) {
-    const auto st = dunvesk::Optimize_EG(*graph, mode, linprog, PROG);
+    const auto st = dunvesk::Optimize_EG(*graph, mode, linprog, PROG, debug);
     if (st == dunvesk::Optimize_Status::Failed) return out.finish(-3);
   }
   if (linprog) return out.finish(0);
@@ -91,8 +92,8 @@ int main(int argc, char** argv) {
       return out.finish(-3);
     }
     graph = std::move(flat);
-    if (orv::eg::Debug) {
-      orv::eg::topological_analysis(*graph, stderr);
+    if (debug) {
+      orv::eg::topological_analysis(*graph, stderr, debug);
       orv::eg::dumpe_network(*graph);
     }
   }

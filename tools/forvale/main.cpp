@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   orv::Args args(argc, argv, PROG);
   std::string in_file, out_file;
   int nevt = 1000, level = 0;
-  bool optimize = false, force = false;
+  bool optimize = false, force = false, debug = false;
   auto usage = [&] {
     std::printf("Usage: %s [-f <file>] ", started_as);
     std::printf("[-nevt <int>] [-O <level>] [-force] [-debug] [-o <file>]\n");
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-force")) {
       force = true;
     } else if (args.is("-debug")) {
-      orv::eg::Debug = 1;
+      debug = true;
     } else {
       args.standard(standard);
     }
@@ -52,13 +52,13 @@ int main(int argc, char** argv) {
   if (args.done()) return out.finish(0);
 
   orv::eg::Read_Context read_ctx;
-  read_ctx.Debug = orv::eg::Debug;
+  read_ctx.Debug = debug;
   orv::EventGraphPtr graph = orv::eg::Read_Network(in_file, read_ctx);
   if (!graph) {
     std::fprintf(stderr, "%s: Error reading network. No translation.\n", PROG);
     return out.finish(-2);
   }
-  if (!orv::eg::topological_analysis(*graph) && !force) {
+  if (!orv::eg::topological_analysis(*graph, stdout, debug) && !force) {
     std::fprintf(stderr, "Topological analysis failed: ");
     std::fprintf(stderr, "look for an empty cycle.\n");
     return out.finish(-3);
@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
 
   forvale::Quelm_Writer w(*graph, PROG);
   w.Optimize = optimize;
+  w.Debug = debug;
   w.init_place_status();
   // A law without a Quelm form would leave a broken model: refuse it before
   // anything is written.

@@ -45,7 +45,7 @@ void Quelm_Writer::init_place_status() {
     const LAW_DESC* l = p->Place_Law.get();
     if (l == nullptr || l->Name != 'C' || par(*l, 0) != 0.0) continue;
     Place_Exists[ix(p->Place_Id)] = 0;
-    if (orv::eg::Debug)
+    if (Debug)
       std::fprintf(stderr, "Pl %d=(%d,%d) removed\n", p->Place_Id, p->Input_Id, p->Trans_Id);
   }
 }

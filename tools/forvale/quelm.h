@@ -15,6 +15,7 @@ struct Quelm_Writer {
   const orv::EventGraph& Reseau;
   const char* Prog;
   bool Optimize = false;          // "-O": places C 0.0 are bypassed
+  bool Debug = false;             // "-debug": the bypassed places on stderr
   std::vector<char> Place_Exists;  // by Place_Id
 
   Quelm_Writer(const orv::EventGraph& g, const char* prog) : Reseau(g), Prog(prog) {}

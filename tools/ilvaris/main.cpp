@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   orv::Output_Guard out(PROG, -1);
   orv::Args args(argc, argv, PROG);
   std::string in_file, out_file;
+  bool debug = false;
   ilvaris::Options o;
   auto usage = [&] {
     std::printf("Usage: %s [-dx <number] [-dy <number>] [-f <file>] ", started_as);
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-color")) {
       o.Is_Color = 1;
     } else if (args.is("-debug")) {
-      orv::eg::Debug = 1;
+      debug = true;
     } else {
       args.standard(standard);
     }
@@ -65,14 +66,14 @@ int main(int argc, char** argv) {
   if (args.done()) return out.finish(0);
 
   orv::eg::Read_Context read_ctx;
-  read_ctx.Debug = orv::eg::Debug;
+  read_ctx.Debug = debug;
   orv::EventGraphPtr graph = orv::eg::Read_Network(in_file, read_ctx);
   if (!graph) {
     std::fprintf(stderr, "%s: Error reading network. No translation.\n", PROG);
     return out.finish(-1);
   }
-  const int live = orv::eg::topological_analysis(*graph);
-  if (orv::eg::Debug) orv::eg::dumpe_network(*graph);
+  const int live = orv::eg::topological_analysis(*graph, stdout, debug);
+  if (debug) orv::eg::dumpe_network(*graph);
   if (!live) {
     std::fprintf(stderr, "Topological analysis failed: ");
     std::fprintf(stderr, "look for an empty cycle.\n");

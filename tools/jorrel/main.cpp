@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   orv::Output_Guard out(PROG, -1);
   orv::Args args(argc, argv, PROG);
   std::string in_file, out_file;
-  bool for_zel = false;
+  bool for_zel = false, debug = false;
   auto usage = [&] {
     std::printf("Usage: %s [-d] [-f <file>] [-o <file>] [-h] [-?] \n", PROG);
   };
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-d")) {
       for_zel = true;
     } else if (args.is("-debug")) {
-      orv::eg::Debug = 1;
+      debug = true;
     } else {
       args.standard(standard);
     }
@@ -49,13 +49,13 @@ int main(int argc, char** argv) {
   if (args.done()) return out.finish(0);
 
   orv::eg::Read_Context read_ctx;
-  read_ctx.Debug = orv::eg::Debug;
+  read_ctx.Debug = debug;
   orv::EventGraphPtr graph = orv::eg::Read_Network(in_file, read_ctx);
   if (!graph) {
     std::fprintf(stderr, "%s: Error reading network. No translation.\n", PROG);
     return out.finish(-2);
   }
-  if (orv::eg::topological_analysis(*graph) || !for_zel) return out.finish(0);
+  if (orv::eg::topological_analysis(*graph, stdout, debug) || !for_zel) return out.finish(0);
 
   if (!out_file.empty() && !out.redirect_stdout(out_file, false)) {
     std::fprintf(stderr, "%s: Error opening file %s.\n", PROG, out_file.c_str());

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   std::string file, out_name;
   int steps = 100000;
   int replicates = 1;
-  bool stats = false, compile = false, keep = false;
+  bool stats = false, compile = false, keep = false, debug = false;
   while (args.next()) {
     if (args.is("-f")) {
       args.take_input(file);
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-keep")) {
       keep = true;
     } else if (args.is("-debug")) {
-      orv::mp::Debug = 1;
+      debug = true;
     } else {
       args.standard(standard);
     }
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     if (replicates != 1 || stats)
       std::fprintf(stderr, "%s: warning: -nrep and -stats apply to the in-process simulation only.\n",
                    PROG);
-    return out.finish(Compile_Graph_And_Run(out, out_name, steps, keep));
+    return out.finish(Compile_Graph_And_Run(out, out_name, steps, keep, debug));
   }
-  return out.finish(Simulate_Graph(out, out_name, steps, replicates, stats));
+  return out.finish(Simulate_Graph(out, out_name, steps, replicates, stats, debug));
 }

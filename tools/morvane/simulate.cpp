@@ -137,7 +137,7 @@ bool run_step(const std::string& program, const std::vector<std::string>& argume
 // Compiled mode: the graph, checked, goes to the work folder; pelmark writes
 // the simulator, gcc compiles it and it runs on the common standard output.
 int Compile_Graph_And_Run(orv::Output_Guard& out, const std::string& out_name, int Sim_Length,
-                          bool Keep) {
+                          bool Keep, bool Debug) {
   // A private work folder, so neither another run nor a planted link can
   // meet its files; removed with them unless kept, also when a signal ends
   // the run.
@@ -168,7 +168,7 @@ int Compile_Graph_And_Run(orv::Output_Guard& out, const std::string& out_name, i
   }
   // pelmark would refuse a bad graph too, but after the chain had started.
   FILE* in = std::fopen(graph.c_str(), "r");
-  Interaction_Graph G = in != nullptr ? Read_Interaction_Graph(in) : nullptr;
+  Interaction_Graph G = in != nullptr ? Read_Interaction_Graph(in, Debug) : nullptr;
   if (in != nullptr) std::fclose(in);
   if (!G) {
     std::fprintf(stderr, "%s: bad input data. No simulation.\n", PROG);
@@ -187,8 +187,8 @@ int Compile_Graph_And_Run(orv::Output_Guard& out, const std::string& out_name, i
 
 
 int Simulate_Graph(orv::Output_Guard& out, const std::string& out_name, int Sim_Length,
-                   int Nb_Replicates, bool Stats) {
-  Interaction_Graph G = Read_Interaction_Graph(stdin);
+                   int Nb_Replicates, bool Stats, bool Debug) {
+  Interaction_Graph G = Read_Interaction_Graph(stdin, Debug);
   if (!G) {
     std::fprintf(stderr, "%s: bad input data. No simulation.\n", PROG);
     return -2;

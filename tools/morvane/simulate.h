@@ -1,5 +1,6 @@
 // morvane's two ways of simulating an interaction graph read from standard
-// input. Both return the program's status.
+// input. Both return the program's status; Debug (the program's "-debug")
+// traces the graph's read and, in process, shows the product.
 #pragma once
 
 #include <string>
@@ -10,9 +11,9 @@
 // node over Sim_Length steps, averaged over the replications (with a 95%
 // interval under Stats).
 int Simulate_Graph(orv::Output_Guard& out, const std::string& out_name, int Sim_Length,
-                   int Nb_Replicates, bool Stats);
+                   int Nb_Replicates, bool Stats, bool Debug = false);
 
 // Through a C simulator: pelmark writes it, gcc compiles it and it runs on
 // the common standard output. Keep leaves the work folder in place.
 int Compile_Graph_And_Run(orv::Output_Guard& out, const std::string& out_name, int Sim_Length,
-                          bool Keep);
+                          bool Keep, bool Debug = false);

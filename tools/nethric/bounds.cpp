@@ -23,8 +23,8 @@ double f(double x) {
   return std::exp(std::log(x) + (1 - x) * std::log(1 - x) / x);
 }
 
-double inv_f(double y, double Epsilon) {
-  if (Debug) std::printf("Computing f^(-1) ( %f )\n", y);
+double inv_f(double y, double Epsilon, bool debug) {
+  if (debug) std::printf("Computing f^(-1) ( %f )\n", y);
   if (y < 0 || y > 1) {
     std::fprintf(stderr, "%s: error: attempt to compute f^(-1) with out of range value %f.\n",
                  PROG, y);
@@ -40,7 +40,7 @@ double inv_f(double y, double Epsilon) {
       lo = lo + (x - lo) / 2;
     x = (lo + hi) / 2;
     d = f(x) - y;
-    if (Debug) std::printf("DICHO x=[%f,%f] f=%f\n", lo, hi, d);
+    if (debug) std::printf("DICHO x=[%f,%f] f=%f\n", lo, hi, d);
     if (std::fabs(d) <= Epsilon) break;
     // Once the interval no longer narrows in doubles, nothing will change:
     // a precision finer than f can reach would otherwise never end.
@@ -57,7 +57,7 @@ std::vector<double> times(const SP_BOOL_MAT& A, const std::vector<double>& x) {
   return y;
 }
 
-double Spectral_Radius(const SP_BOOL_MAT& A, double epsilon) {
+double Spectral_Radius(const SP_BOOL_MAT& A, double epsilon, bool debug) {
   const int n = A.Size;
   std::vector<double> x(n, 1.0);
   double r = 0;
@@ -102,7 +102,7 @@ double Spectral_Radius(const SP_BOOL_MAT& A, double epsilon) {
     }
     radius = std::min(radius, static_cast<double>(n));
   }
-  if (Debug) {
+  if (debug) {
     std::printf("Number of iterations = %d\n", iterations);
     std::printf("Spectral radius <= %f (estimated %f)\n", radius, r);
   }
@@ -159,7 +159,7 @@ bool weights_usable(const INTERACTION_GRAPH& G) {
   return true;
 }
 
-void Compute_Bounds(const INTERACTION_GRAPH& G, double epsilon) {
+void Compute_Bounds(const INTERACTION_GRAPH& G, double epsilon, bool debug) {
   const int n = G.Size;
   const std::string why = unbounded_why(G);
   if (!why.empty())
@@ -196,10 +196,10 @@ void Compute_Bounds(const INTERACTION_GRAPH& G, double epsilon) {
     lower = pairs / (W * W);
   } else {
     const int degree = Max_Degree(G.A);
-    const double by_degree = inv_f(static_cast<double>(degree) / n, epsilon);
-    if (Debug) std::printf("UB using max degree (=%d): %f\n", degree, by_degree);
-    const double rho = Spectral_Radius(G.A, epsilon);
-    upper = inv_f(rho / n, epsilon);
+    const double by_degree = inv_f(static_cast<double>(degree) / n, epsilon, debug);
+    if (debug) std::printf("UB using max degree (=%d): %f\n", degree, by_degree);
+    const double rho = Spectral_Radius(G.A, epsilon, debug);
+    upper = inv_f(rho / n, epsilon, debug);
     lower = Avg_Degree(G.A) / n;
   }
   // Compared as printed: f^-1 stops within the precision, so an upper bound

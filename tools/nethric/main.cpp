@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   const orv::Args::Standard standard{usage, VERSION};
   std::string file, out_name;
   double epsilon = 1e-6;
+  bool debug = false;
   while (args.next()) {
     if (args.is("-f")) {
       args.take_input(file);
@@ -41,14 +42,14 @@ int main(int argc, char** argv) {
         args.fail();
       }
     } else if (args.is("-debug")) {
-      Debug = 1;
+      debug = true;
     } else {
       args.standard(standard);
     }
   }
   if (args.failed()) return out.finish(-1);
   if (args.done()) return out.finish(0);
-  Interaction_Graph G = Read_Interaction_Graph(stdin);
+  Interaction_Graph G = Read_Interaction_Graph(stdin, debug);
   if (!G) {
     std::fprintf(stderr, "%s: bad input data. No computation.\n", PROG);
     return out.finish(-2);
@@ -58,6 +59,6 @@ int main(int argc, char** argv) {
     return out.finish(-2);
   }
   if (!out_name.empty() && !out.redirect_stdout(out_name)) return out.finish(-1);
-  Compute_Bounds(*G, epsilon);
+  Compute_Bounds(*G, epsilon, debug);
   return out.finish(0);
 }

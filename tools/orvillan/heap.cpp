@@ -59,7 +59,7 @@ class Edges {
 
 // Empty when no cover can be made.
 std::vector<CLIQUE> Find_Clique_Cover(const SP_BOOL_MAT& A, int Max_Size, bool Optimize,
-                                      bool Greedy) {
+                                      bool Greedy, bool Debug) {
   std::vector<CLIQUE> cover;
   if (Optimize || (Max_Size != 2 && Max_Size != 3)) {
     std::printf("%s: error: cannot compute covering with cliques of size > 3.\n", PROG);
@@ -112,8 +112,9 @@ std::vector<CLIQUE> Find_Clique_Cover(const SP_BOOL_MAT& A, int Max_Size, bool O
 
 }  // namespace
 
-Tetris Interaction_To_Heap(const INTERACTION_GRAPH& G, int max_size, bool optimize, bool greedy) {
-  std::vector<CLIQUE> cover = Find_Clique_Cover(G.A, max_size, optimize, greedy);
+Tetris Interaction_To_Heap(const INTERACTION_GRAPH& G, int max_size, bool optimize, bool greedy,
+                           bool Debug) {
+  std::vector<CLIQUE> cover = Find_Clique_Cover(G.A, max_size, optimize, greedy, Debug);
   if (cover.empty()) {
     std::fprintf(stderr, "%s: could not find clique cover. No translation.\n", PROG);
     return nullptr;
@@ -149,7 +150,7 @@ Tetris Interaction_To_Heap(const INTERACTION_GRAPH& G, int max_size, bool optimi
       pieces[static_cast<std::size_t>(v)]->HiProf[static_cast<std::size_t>(q)] = 1;
     }
   Tetris T = New_Tetris(columns, G.Size, &pieces);
-  if (T) Set_Colors(*T);
+  if (T) Set_Colors(*T, Debug);
   return T;
 }
 

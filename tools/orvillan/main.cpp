@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   int max_size = 2;
   bool optimize = false;
   bool greedy = false;
+  bool debug = false;
   while (args.next()) {
     if (args.is("-f")) {
       args.take_input(file, "%s: error opening file %s\n");
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-greedy")) {
       greedy = true;
     } else if (args.is("-debug")) {
-      Debug = 1;
+      debug = true;
     } else {
       args.standard(standard);
     }
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
   if (args.failed()) return out.finish(-1);
   if (args.done()) return out.finish(0);
 
-  Interaction_Graph G = Read_Interaction_Graph(stdin);
+  Interaction_Graph G = Read_Interaction_Graph(stdin, debug);
   if (!G) {
     std::fprintf(stderr, "%s: bad input data. No translation.\n", PROG);
     return out.finish(-2);
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: weights are not uniform. Cannot translate.\n", PROG);
     return out.finish(-4);
   }
-  Tetris T = Interaction_To_Heap(*G, max_size, optimize, greedy);
+  Tetris T = Interaction_To_Heap(*G, max_size, optimize, greedy, debug);
   if (!T) return out.finish(-5);
   if (!out_name.empty() && !out.redirect_stdout(out_name, false)) {
     std::fprintf(stderr, "%s: error opening file %s\n", PROG, out_name.c_str());

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   const orv::Args::Standard standard{usage, VERSION};
   std::string file, out_name;
   int steps = 100000;
+  bool debug = false;
   while (args.next()) {
     if (args.is("-f")) {
       args.take_input(file);
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
         args.fail();
       }
     } else if (args.is("-debug")) {
-      Debug = 1;
+      debug = true;
     } else {
       args.standard(standard);
     }
@@ -50,12 +51,12 @@ int main(int argc, char** argv) {
   if (args.failed()) return out.finish(-1);
   if (args.done()) return out.finish(0);
 
-  Interaction_Graph G = Read_Interaction_Graph(stdin);
+  Interaction_Graph G = Read_Interaction_Graph(stdin, debug);
   if (!G) {
     std::fprintf(stderr, "%s: bad input data. No code generation.\n", PROG);
     return out.finish(-2);
   }
-  if (Debug) Write_Boolean_Matrix(G->A, stdout);
+  if (debug) Write_Boolean_Matrix(G->A, stdout);
   sort_probas(*G);
   if (!out_name.empty() && !out.redirect_stdout(out_name, false)) {
     std::fprintf(stderr, "%s: error opening file %s\n", PROG, out_name.c_str());

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-to")) {
       if (args.take_int(o.to)) o.waiting = 1;
     } else if (args.is("-debug")) {
-      orv::eg::Debug = 1;
+      o.debug = true;
     } else if (args.is("-c")) {
       o.checking = 1;
     } else if (args.is("-compile")) {

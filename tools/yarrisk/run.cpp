@@ -15,7 +15,7 @@
 namespace yarrisk {
 
 int Run(Options o) {
-  const bool debug = orv::eg::Debug != 0;
+  const bool debug = o.debug;
 
   if (o.checking) {
     Compile_EG(nullptr, o.file, o.nevt, 1, o.keep, 0, o.from, o.to, debug);
@@ -23,7 +23,7 @@ int Run(Options o) {
   }
 
   orv::eg::Read_Context read_ctx;
-  read_ctx.Debug = orv::eg::Debug;
+  read_ctx.Debug = debug;
   orv::EventGraphPtr graph = orv::eg::Read_Network(o.file, read_ctx);
   if (!graph) {
     std::fprintf(stderr, "%s: Error reading network from file %s.\n", kProg, o.file.c_str());
@@ -34,7 +34,7 @@ int Run(Options o) {
     std::fprintf(stderr, "%s: Error reading network from file %s.\n", kProg, o.file.c_str());
     return -2;
   }
-  if (!orv::eg::topological_analysis(*graph)) return -3;
+  if (!orv::eg::topological_analysis(*graph, stdout, debug)) return -3;
   if (debug) orv::eg::dumpe_network(*graph);
 
   const int B = std::max(o.buf_size, graph->Max_Pop_Init + 1);

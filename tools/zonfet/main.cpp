@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   bool numeric = false;
   bool maple = false;
   bool exact = false;
+  bool debug = false;
   RANGE_INFO range;
   const Args::Standard standard{usage, VERSION, true};
   std::string file;
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-exact")) {
       exact = true;
     } else if (args.is("-debug")) {
-      mp::Debug = 1;
+      debug = true;
     } else {
       args.standard(standard);
     }
@@ -121,12 +122,12 @@ int main(int argc, char** argv) {
 
   try {
     if (exact) {
-      Compute_Exact(*P, n, range, stdout);
+      Compute_Exact(*P, n, range, stdout, debug);
     } else {
       auto A = mp::Convert_SP_Matrix_To_Full(*P->A[0]);
       auto B = mp::Convert_SP_Matrix_To_Full(*P->A[1]);
       if (!A || !B) throw std::bad_alloc();
-      Print_Bounds(Compute_Bounds_Order(*A, *B, order, n), numeric, range, maple, true, stdout);
+      Print_Bounds(Compute_Bounds_Order(*A, *B, order, n, debug), numeric, range, maple, true, stdout);
       if (order == 1) Print_Bounds(Compute_Bounds(*A, *B, n), numeric, range, maple, false,
                                       stdout);
     }

@@ -187,7 +187,7 @@ Bounds Compute_Bounds(const FULL_MAXPLUS_MATRIX& A, const FULL_MAXPLUS_MATRIX& B
 }
 
 Bounds Compute_Bounds_Order(const FULL_MAXPLUS_MATRIX& A, const FULL_MAXPLUS_MATRIX& B, int m,
-                            int n) {
+                            int n, bool debug) {
   const int d = A.Rows;
   check_room(table_bytes(n, d, m));
   auto M = triangle<Vec>(n, Vec(static_cast<std::size_t>(d), 0.0));
@@ -195,7 +195,7 @@ Bounds Compute_Bounds_Order(const FULL_MAXPLUS_MATRIX& A, const FULL_MAXPLUS_MAT
   std::vector<Full_MaxPlus_Matrix> Am;
   Am.push_back(mp::Copy_Full_MaxPlus_Matrix(B));
   for (int i = 1; i <= n; ++i) Am.push_back(product(A, *Am.back()));
-  if (mp::Debug) {
+  if (debug) {
     mp::Write_Full_MaxPlus_Matrix(&A, stdout, 3, "A");
     mp::Write_Full_MaxPlus_Matrix(&B, stdout, 3, "B");
     for (int i = 0; i <= n; ++i) {
@@ -277,7 +277,7 @@ Bounds Compute_Bounds_Order(const FULL_MAXPLUS_MATRIX& A, const FULL_MAXPLUS_MAT
       U[j][k] = upper;
     }
   }
-  if (mp::Debug)
+  if (debug)
     for (int k = 0; k <= n; ++k) std::printf("n=%d k=%d: U = %f\n", n, k, U[n][k]);
   return at_horizon(n, d, M, U);
 }
@@ -391,10 +391,11 @@ struct Exact_Walk {
   std::vector<mp::SP_MaxPlus_Vector> X;
   double lower = 0;
   double upper = 0;
+  bool debug = false;
 
   void go(int t, double weight) {
     if (t == n) {
-      if (mp::Debug) {
+      if (debug) {
         std::printf("X=");
         mp::SP_Write_Vector(*X[n], stdout);
         std::printf(" (p=%e)\n", weight);
@@ -415,8 +416,9 @@ struct Exact_Walk {
 }  // namespace
 
 void Compute_Exact_Sums(const mp::BERNOULLI_PRODUCT& P, const std::vector<double>& Proba, int n,
-                        double& Lower, double& Upper) {
+                        double& Lower, double& Upper, bool debug) {
   Exact_Walk w{P, Proba, n, {}};
+  w.debug = debug;
   check_room(exact_bytes(n, P.Size));
   for (int t = 0; t <= n; ++t) {
     w.X.push_back(mp::New_SP_MaxPlus_Vector(P.Size, 3));
@@ -427,11 +429,12 @@ void Compute_Exact_Sums(const mp::BERNOULLI_PRODUCT& P, const std::vector<double
   Upper = w.upper;
 }
 
-void Compute_Exact(mp::BERNOULLI_PRODUCT& P, int n, const RANGE_INFO& R, FILE* out) {
+void Compute_Exact(mp::BERNOULLI_PRODUCT& P, int n, const RANGE_INFO& R, FILE* out,
+                   bool debug) {
   auto scaled = [n](double v) { return v == eps ? eps : v / n; };
   double lower = 0, upper = 0;
   if (P.Nb_Matrices != 2) {
-    Compute_Exact_Sums(P, P.Proba, n, lower, upper);
+    Compute_Exact_Sums(P, P.Proba, n, lower, upper, debug);
     print_value(out, false, scaled(lower));
     std::fprintf(out, " ");
     print_value(out, false, scaled(upper));
@@ -446,7 +449,7 @@ void Compute_Exact(mp::BERNOULLI_PRODUCT& P, int n, const RANGE_INFO& R, FILE* o
     const double p = Range_Value(R, c);
     P.Proba[0] = p;
     P.Proba[1] = 1 - p;
-    Compute_Exact_Sums(P, P.Proba, n, lower, upper);
+    Compute_Exact_Sums(P, P.Proba, n, lower, upper, debug);
     std::fprintf(out, "%8.6f ", p);
     print_value(out, false, scaled(lower));
     std::fprintf(out, " ");

@@ -45,9 +45,10 @@ Bounds Compute_Bounds(const mp::FULL_MAXPLUS_MATRIX& A, const mp::FULL_MAXPLUS_M
 
 // The order-m bounds: products split after their first m factors B; fewer
 // than m factors B are averaged exactly. Throws std::bad_alloc when its
-// tables do not fit.
+// tables do not fit. debug (the program's "-debug") shows the powers of A
+// and the upper bounds at the horizon on standard output.
 Bounds Compute_Bounds_Order(const mp::FULL_MAXPLUS_MATRIX& A, const mp::FULL_MAXPLUS_MATRIX& B,
-                            int m, int n);
+                            int m, int n, bool debug = false);
 
 // Number of values of p in the range (a step within 1e-9 of reaching Stop
 // counts it), and the k-th value.
@@ -65,10 +66,12 @@ void Print_Term(double Coefficient, double Value, int E1, int E2, FILE* out);
 double Binomial(int n, int k);
 
 // Every product of n matrices of P with the probabilities given: the sums of
-// weight x (smallest) and weight x (largest) component of X(n).
+// weight x (smallest) and weight x (largest) component of X(n); debug shows
+// every X(n) with its probability on standard output.
 void Compute_Exact_Sums(const mp::BERNOULLI_PRODUCT& P, const std::vector<double>& Proba, int n,
-                        double& Lower, double& Upper);
+                        double& Lower, double& Upper, bool debug = false);
 // The exhaustive computation with its output.
-void Compute_Exact(mp::BERNOULLI_PRODUCT& P, int n, const RANGE_INFO& R, FILE* out);
+void Compute_Exact(mp::BERNOULLI_PRODUCT& P, int n, const RANGE_INFO& R, FILE* out,
+                   bool debug = false);
 
 }  // namespace orv::zonfet

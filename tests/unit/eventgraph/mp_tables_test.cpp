@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/random_variates.h"
+#include "egl_test_util.h"
 #include "eventgraph/egl_reader.h"
 
 namespace {
@@ -143,6 +144,16 @@ TEST(MpTables, CheckCodesInOrder) {
   MP_Tables m;
   EXPECT_EQ(m.Get_Event_Graph("/nonexistent/graph.egl"), orv::eg::EG_UNREADABLE);
   EXPECT_EQ(m.Le_Reseau(), nullptr);
+}
+
+// The checks trace only for tables that asked, whatever others did before.
+TEST(MpTables, TraceIsPerTables) {
+  const std::string text = "Size <- 2\n1 C 1.0 , 2 C 1.0 0 ;\n2 C 1.0 , 1 C 1.0 1 0.0 ;\n";
+  MP_Tables traced;
+  traced.Trace(true);
+  MP_Tables quiet;
+  EXPECT_EQ(egl_test::capture([&] { load(traced, text); }).out, "Adj0 ====\n01\n00\n");
+  EXPECT_EQ(egl_test::capture([&] { load(quiet, text); }).out, "");
 }
 
 TEST(MpTables, RecycledAndFifo) {

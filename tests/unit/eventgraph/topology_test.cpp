@@ -38,9 +38,9 @@ struct Analysis {
   std::string out;
 };
 
-Analysis analyse(orv::EventGraph& g) {
+Analysis analyse(orv::EventGraph& g, bool debug = false) {
   Analysis a{};
-  a.out = capture([&] { a.live = orv::eg::topological_analysis(g); }).out;
+  a.out = capture([&] { a.live = orv::eg::topological_analysis(g, stdout, debug); }).out;
   return a;
 }
 
@@ -168,9 +168,7 @@ TEST(Topology, InputListOrderOnALargeFanIn) {
 TEST(Topology, DebugShowsTheTokenFreeAdjacency) {
   auto g = graph("Size <- 2\n1 C 1.0 , 2 C 1.0 0 ;\n2 C 1.0 , 1 C 1.0 1 0.0 ;\n");
   ASSERT_TRUE(g);
-  orv::eg::Debug = 1;
-  Analysis a = analyse(*g);
-  orv::eg::Debug = 0;
+  Analysis a = analyse(*g, true);
   EXPECT_EQ(a.out, "Adj0 ====\n01\n00\n");
 }
 

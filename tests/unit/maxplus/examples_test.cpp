@@ -54,7 +54,8 @@ auto read_text(const std::string& text, Reader reader) {
 
 TEST(Examples, InteractionGraphs) {
   const std::string kite = top_dir() + "examples/kite.ig";
-  auto g = read_text(file_text(kite), Read_Interaction_Graph);
+  auto read_graph = [](FILE* in) { return Read_Interaction_Graph(in); };
+  auto g = read_text(file_text(kite), read_graph);
   ASSERT_TRUE(g);
   EXPECT_EQ(mptest::written([&](FILE* f) { Write_Boolean_Matrix(g->A, f); }),
             "1110\n1110\n1111\n0011\n");
@@ -62,7 +63,7 @@ TEST(Examples, InteractionGraphs) {
   const auto blocks = text_blocks(file_text(top_dir() + "docs/formats/interaction-graph.md"));
   ASSERT_EQ(blocks.size(), 2u);
   for (const std::string& b : blocks) {
-    auto d = read_text(b, Read_Interaction_Graph);
+    auto d = read_text(b, read_graph);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->A.Nb_Elts, g->A.Nb_Elts);
   }

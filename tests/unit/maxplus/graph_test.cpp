@@ -18,10 +18,10 @@ struct Read {
   mptest::Output msgs;
 };
 
-Read read_graph(const std::string& text) {
+Read read_graph(const std::string& text, bool debug = false) {
   Read r;
   FILE* in = mptest::text_stream(text);
-  r.msgs = mptest::capture([&] { r.g = Read_Interaction_Graph(in); });
+  r.msgs = mptest::capture([&] { r.g = Read_Interaction_Graph(in, debug); });
   std::fclose(in);
   return r;
 }
@@ -74,9 +74,7 @@ TEST(InteractionGraph, LastCumulativeIsSetNotSummed) {
 }
 
 TEST(InteractionGraph, DuplicateArcStoredOnceAndTraced) {
-  Debug = 1;
-  Read r = read_graph("sp 2 1 1 1 0 1 0 0 1");
-  Debug = 0;
+  Read r = read_graph("sp 2 1 1 1 0 1 0 0 1", true);
   ASSERT_TRUE(r.g);
   EXPECT_EQ(r.g->A.Elts[1], (std::vector<int>{0}));
   EXPECT_EQ(r.msgs.out, "recording arc 1->0\nrecording arc 1->0\nrecording arc 0->1\n");

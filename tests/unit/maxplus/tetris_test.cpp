@@ -19,11 +19,11 @@ struct Read {
   int first_line = 0;  // Tetris_lineno before the read: it is never reset
 };
 
-Read read_tetris(const std::string& text) {
+Read read_tetris(const std::string& text, bool debug = false) {
   Read r;
   r.first_line = Tetris_lineno;
   FILE* in = mptest::text_stream(text);
-  r.msgs = mptest::capture([&] { r.t = Read_Tetris(in); });
+  r.msgs = mptest::capture([&] { r.t = Read_Tetris(in, debug); });
   std::fclose(in);
   return r;
 }
@@ -196,8 +196,15 @@ TEST(Tetris, ColoursAndComponents) {
                                                 "#00ffff", "#0000ff"}));
   // Four pieces: a = 0, 1.5, 3, 4.5.
   Tetris four = New_Tetris(1, 4, &list);
-  Set_Colors(*four);
+  const std::string trace = mptest::capture([&] { Set_Colors(*four, true); }).out;
   EXPECT_EQ(four->Color, (std::vector<std::string>{"#ff00ff", "#ff8000", "#00ff00", "#0080ff"}));
+  // Each component worked out (the full and empty ones are not traced),
+  // then the piece's three.
+  EXPECT_EQ(trace,
+            "Col: 1.000000 -> ff\nColor #0 is r=ff g=00 b=ff\n"
+            "Col: 0.500000 -> 80\nColor #1 is r=ff g=80 b=00\n"
+            "Col: 0.000000 -> 00\nColor #2 is r=00 g=ff b=00\n"
+            "Col: 0.500000 -> 80\nColor #3 is r=00 g=80 b=ff\n");
 }
 
 TEST(Tetris, NewTetrisWithoutList) {
@@ -240,9 +247,7 @@ TEST(Tetris, WrittenTextReadsBackToTheSameModel) {
 }
 
 TEST(Tetris, DebugTrace) {
-  Debug = 1;
-  Read r = read_tetris("Columns 2\nPiece 3 Color #a\nLoProf 1 2 0 3\nHiProf 0 4 1 2\n");
-  Debug = 0;
+  Read r = read_tetris("Columns 2\nPiece 3 Color #a\nLoProf 1 2 0 3\nHiProf 0 4 1 2\n", true);
   ASSERT_TRUE(r.t);
   EXPECT_EQ(r.msgs.out, "Got Piece 3: 0[1-2] 1[0-0] \nInput ok\n");
 }
