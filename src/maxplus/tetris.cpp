@@ -14,7 +14,6 @@
 
 namespace orv::mp {
 
-int Nb_Of_Columns = 0;
 int Tetris_lineno = 1;
 
 namespace {
@@ -132,17 +131,17 @@ void Set_Colors(TETRIS& T, bool debug) {
   }
 }
 
-Piece_Desc Parse_Piece(int Number, std::string Color, const SPARSE_INT_ARRAY& Low,
-                       const SPARSE_INT_ARRAY& High, bool debug) {
+Piece_Desc Parse_Piece(int Nb_Columns, int Number, std::string Color,
+                       const SPARSE_INT_ARRAY& Low, const SPARSE_INT_ARRAY& High, bool debug) {
   // A column outside the model would be written outside the profiles.
   for (const SPARSE_INT_ARRAY* prof : {&Low, &High})
     for (int col : prof->Indexes)
-      if (col < 0 || col >= Nb_Of_Columns) {
+      if (col < 0 || col >= Nb_Columns) {
         std::fprintf(stderr, "Error: column %d of piece %d is outside 0..%d.\n", col, Number,
-                     Nb_Of_Columns - 1);
+                     Nb_Columns - 1);
         return nullptr;
       }
-  Piece_Desc P = New_Piece(Nb_Of_Columns);
+  Piece_Desc P = New_Piece(Nb_Columns);
   if (!P) return nullptr;
   P->Number = Number;
   P->Color = std::move(Color);
@@ -174,7 +173,7 @@ Piece_Desc Parse_Piece(int Number, std::string Color, const SPARSE_INT_ARRAY& Lo
   }
   if (debug) {
     std::printf("Got Piece %d: ", Number);
-    for (int c = 0; c < Nb_Of_Columns; ++c)
+    for (int c = 0; c < Nb_Columns; ++c)
       if (P->LoProf[static_cast<std::size_t>(c)] != -1)
         std::printf("%d[%d-%d] ", c, P->LoProf[static_cast<std::size_t>(c)],
                     P->HiProf[static_cast<std::size_t>(c)]);

@@ -36,8 +36,7 @@ inline constexpr std::size_t Max_Color_Length = 63;
 // otherwise reserve gigabytes), and writers keep to it.
 inline constexpr long long Max_Heap_Cells = 1LL << 25;
 
-// Globals of the reader.
-extern int Nb_Of_Columns;
+// The scanner's line counter.
 extern int Tetris_lineno;  // 1 at start, never reset
 
 // Copies of the Nb_Pieces first pieces of The_List (null: a warning and no
@@ -80,11 +79,11 @@ struct Parsed_Piece {
 };
 using PIECE_LIST = std::vector<Parsed_Piece>;
 
-// Builds a piece of Nb_Of_Columns columns from its profiles, shifted so the
+// Builds a piece of Nb_Columns columns from its profiles, shifted so the
 // lowest low height is 0. Empty when a column lies outside the model
 // (reported).
-Piece_Desc Parse_Piece(int Number, std::string Color, const SPARSE_INT_ARRAY& Low,
-                       const SPARSE_INT_ARRAY& High, bool debug = false);
+Piece_Desc Parse_Piece(int Nb_Columns, int Number, std::string Color,
+                       const SPARSE_INT_ARRAY& Low, const SPARSE_INT_ARRAY& High, bool debug = false);
 Tetris Parse_Tetris(int Nb_Columns, PIECE_LIST& List);
 
 }  // namespace orv::mp

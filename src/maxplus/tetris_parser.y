@@ -19,6 +19,7 @@ struct Parse_State {
   Tetris The_Tetris;
   bool Failed = false;
   long long Cells = 0;  // profile entries of the pieces so far
+  int Nb_Columns = 0;   // of the model's "columns" line
   bool Debug = false;   // the reader's trace
 };
 // A pair whose height is "eps".
@@ -43,15 +44,16 @@ orv::mp::Parsed_Piece make_piece(orv::mp::tetris::Parse_State& state, int number
                                  const orv::mp::SPARSE_INT_ARRAY& high) {
   orv::mp::Parsed_Piece p;
   // Without columns every piece would be refused again: the model already is.
-  if (orv::mp::Nb_Of_Columns < 1 || state.Cells > orv::mp::Max_Heap_Cells) return p;
-  state.Cells += orv::mp::Nb_Of_Columns;
+  if (state.Nb_Columns < 1 || state.Cells > orv::mp::Max_Heap_Cells) return p;
+  state.Cells += state.Nb_Columns;
   if (state.Cells > orv::mp::Max_Heap_Cells) {
     std::fprintf(stderr, "Error: heap of pieces too large (%d columns, piece %d).\n",
-                 orv::mp::Nb_Of_Columns, number);
+                 state.Nb_Columns, number);
     state.Failed = true;
     return p;
   }
-  p.Piece = orv::mp::Parse_Piece(number, std::move(color), low, high, state.Debug);
+  p.Piece = orv::mp::Parse_Piece(state.Nb_Columns, number, std::move(color), low, high,
+                                 state.Debug);
   if (!p.Piece) state.Failed = true;
   p.Weight = weight;
   return p;
@@ -85,13 +87,13 @@ tetris
 
 col_dcl
   : COLUMNS INTGR
-      { Nb_Of_Columns = $2;
+      { state.Nb_Columns = $2;
         // Columns are counted from 1: no piece can stand in fewer.
-        if (Nb_Of_Columns < 1) {
-          std::fprintf(stderr, "Error: illegal number of columns (%d).\n", Nb_Of_Columns);
+        if (state.Nb_Columns < 1) {
+          std::fprintf(stderr, "Error: illegal number of columns (%d).\n", state.Nb_Columns);
           state.Failed = true;
         }
-        $$ = Nb_Of_Columns; }
+        $$ = state.Nb_Columns; }
   ;
 
 liste_pieces

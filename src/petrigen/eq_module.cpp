@@ -51,7 +51,7 @@ bool Module_Writer::has_eq_source() {
   return false;
 }
 
-int Module_Writer::nb_firings() { return Net->Sim_Params ? Net->Sim_Params->Nb_Firings : 0; }
+int Module_Writer::nb_firings() { return Run_Length(ctx, *Net); }
 
 int Compute_Max_Dependency(const PetriNet& net, int Scale) {
   double m = std::max(pn::Max_Delay(net), pn::Max_Lag(net));

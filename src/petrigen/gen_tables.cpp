@@ -225,6 +225,11 @@ int Is_Input_Number(const pn::PetriNet& net, char kind, int number) {
   return found;
 }
 
+int Run_Length(const Gen_Context& ctx, const pn::PetriNet& net) {
+  if (ctx.Tmax >= 0) return ctx.Tmax;
+  return net.Sim_Params ? net.Sim_Params->Nb_Firings : 0;
+}
+
 int Original_Trans_Time_Scale(const Gen_Context& ctx, const pn::PetriNet& net, int t, int Scale,
                               int Valtor_Class) {
   if (!ctx.Is_Source[t]) return ctx.Fire_Time[t];

@@ -20,6 +20,7 @@ struct Gen_Context {
   // Run settings shared by the writers.
   const char* Tool_Name = "oskel";  // names the program in generated text and messages
   int Scale = 10;                   // ticks per time unit of the run
+  int Tmax = -1;                    // "-tmax" in time units; negative: the net's own length
   int Optimize = 0;                 // fold neutral discrete-event places
 
   // Settings of the recursion (the equational module, the fragments).
@@ -110,6 +111,10 @@ int Has_EQ_Trans_Succ(const pn::PetriNet& net, int p);
 int Has_EQ_Place_Succ(const pn::PetriNet& net, int t);
 int Has_Valtor_Trans_Succ(const pn::PetriNet& net, int p);
 int Is_Input_Number(const pn::PetriNet& net, char kind, int number);
+
+// The run's length in time units: the context's Tmax when set, else the
+// length the net declares (none: 0).
+int Run_Length(const Gen_Context& ctx, const pn::PetriNet& net);
 
 // Time scales.
 int Original_Trans_Time_Scale(const Gen_Context& ctx, const pn::PetriNet& net, int t, int Scale,

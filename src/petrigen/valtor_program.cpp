@@ -198,7 +198,7 @@ int Program_Writer::Class_Number(const LINK_LIST& arc) {
   return 0;
 }
 
-int Program_Writer::nb_firings() { return Net->Sim_Params ? Net->Sim_Params->Nb_Firings : 0; }
+int Program_Writer::nb_firings() { return Run_Length(ctx, *Net); }
 
 // The initial tokens of place p: one line for the tokens there from the
 // start, and one for each later instant at which some of them come (their
@@ -841,7 +841,7 @@ void Program_Writer::write_globals() {
 }
 
 void Program_Writer::write_main_head() {
-  double nb = Net->Sim_Params ? Net->Sim_Params->Nb_Firings : 0;
+  double nb = nb_firings();
   w("main(int argc, char *argv[]) {\n\n");
   w("\n");
   w("  int\ti = 1;\n");

@@ -78,13 +78,11 @@ int Run(Options& o, orv::Output_Guard& out) {
     std::fprintf(stderr, "satisfy the constraints. No translation.\n");
     return -3;
   }
-  if (!net->Sim_Params) net->Sim_Params = std::make_unique<orv::pn::Sim_Control>();
-  if (o.tmax >= 0)
-    net->Sim_Params->Nb_Firings = o.tmax;
-  else if (net->Sim_Params->Nb_Firings <= 0)
+  o.gen.Tmax = o.tmax;
+  if (orv::gen::Run_Length(o.gen, *net) <= 0)
     // A net gives no length of its own any more: quanter's default, not an
     // empty run.
-    net->Sim_Params->Nb_Firings = Default_Length;
+    o.gen.Tmax = Default_Length;
   // Every object of the net is discrete-event.
   for (orv::pn::TR_DES& t : net->T) t.Tag = 1;
   for (orv::pn::PL_DES& p : net->P) p.Tag = 1;

@@ -345,10 +345,7 @@ int Run(Options& o, orv::Output_Guard& out) {
   if (!redirect_output(o, out)) return -2;
   orv::pn::LAYER_STRUCT layers;
   if (!find_layers(*net, layers, debug)) return -3;
-  if (o.tmax >= 0) {
-    if (!net->Sim_Params) net->Sim_Params = std::make_unique<orv::pn::Sim_Control>();
-    net->Sim_Params->Nb_Firings = o.tmax;
-  }
+  o.gen.Tmax = o.tmax;
 
   if (o.valtor_class && !Set_Class_Name(o.class_name, o.code_file)) {
     std::printf("%s: error: could not generate valid class name.", kProg);

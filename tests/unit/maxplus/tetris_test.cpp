@@ -153,6 +153,24 @@ TEST(Tetris, ModelsRefused) {
   }
 }
 
+// The piece builder is told the model's width: a wide model read before
+// does not widen the next.
+TEST(Tetris, PieceBuilderTakesTheWidthItIsGiven) {
+  ASSERT_TRUE(read_tetris("Columns 9\nPiece 1 Color #a\nLoProf 8 0\nHiProf 8 1\n").t);
+  SPARSE_INT_ARRAY low{{0, 2}, {0, 0}}, high{{0, 2}, {1, 1}};
+  mptest::Output msgs;
+  Piece_Desc p;
+  msgs = mptest::capture([&] { p = Parse_Piece(2, 4, "#a", low, high); });
+  EXPECT_FALSE(p);
+  EXPECT_EQ(msgs.err, "Error: column 2 of piece 4 is outside 0..1.\n");
+  msgs = mptest::capture([&] { p = Parse_Piece(3, 4, "#a", low, high); });
+  ASSERT_TRUE(p) << msgs.err;
+  EXPECT_EQ(p->LoProf, (std::vector<int>{0, -1, 0}));
+  EXPECT_EQ(p->HiProf, (std::vector<int>{1, -1, 1}));
+  EXPECT_EQ(read_tetris("Columns 2\nPiece 3 Color #a\nLoProf 8 0\nHiProf 8 1\n").msgs.err,
+            "Error: column 8 of piece 3 is outside 0..1.\n");
+}
+
 TEST(Tetris, LongColourKeepsItsFirst63Characters) {
   const std::string colour = "#" + std::string(99, 'a');
   Read r = read_tetris("Columns 1\nPiece 1 Color " + colour + "\nLoProf 0 0\nHiProf 0 1\n");

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "petri/analysis.h"
 #include "petri/pnl_reader.h"
+#include "petrigen/valtor_program.h"
 
 using namespace orv;
 using namespace orv::gen;
@@ -341,4 +343,42 @@ TEST(Stations, WeightsAndDegreesDecideFusionAndFission) {
   EXPECT_TRUE(Is_Relay_Trans(ctx, *net, 2));
   EXPECT_TRUE(Needs_Fusion(ctx, *net, 3));
   EXPECT_FALSE(Needs_Fission(ctx, *net, 3));
+}
+
+// The run's length travels in the context: a net read once serves runs of
+// any length, and its own length is used only when none is given.
+TEST(RunLength, TheContextsLengthOverTheNetsOwn) {
+  pn::NetPtr net = read(
+      "Transitions <- 1\nPlaces <- 1\n"
+      "T 1 \"src\" C 1.0 , 1 ;\n"
+      "P 1 C 0.0 0 ;\n");
+  ASSERT_TRUE(net->Sim_Params);
+  net->Sim_Params->Nb_Firings = 50;
+  for (auto& t : net->T) t.Tag = 1;
+  for (auto& p : net->P) p.Tag = 1;
+  auto program = [&](int tmax) {
+    Gen_Context ctx;
+    ctx.Tmax = tmax;
+    init_place_status(ctx, *net);
+    FILE* f = std::tmpfile();
+    EXPECT_TRUE(f);
+    if (!f) return std::string();
+    EXPECT_TRUE(gen_valtor_code(ctx, *net, f, Valtor_Profile{}));
+    std::string text(static_cast<size_t>(std::ftell(f)), '\0');
+    std::rewind(f);
+    EXPECT_EQ(std::fread(text.data(), 1, text.size(), f), text.size());
+    std::fclose(f);
+    return text;
+  };
+  EXPECT_NE(program(7).find("T_Max = 7.000000;"), std::string::npos);
+  EXPECT_NE(program(0).find("T_Max = 0.000000;"), std::string::npos);
+  EXPECT_NE(program(-1).find("T_Max = 50.000000;"), std::string::npos);
+  EXPECT_EQ(net->Sim_Params->Nb_Firings, 50);  // the net is not written
+
+  Gen_Context ctx;
+  EXPECT_EQ(Run_Length(ctx, *net), 50);
+  net->Sim_Params.reset();
+  EXPECT_EQ(Run_Length(ctx, *net), 0);
+  ctx.Tmax = 3;
+  EXPECT_EQ(Run_Length(ctx, *net), 3);
 }
