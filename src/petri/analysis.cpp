@@ -186,7 +186,7 @@ int gcd(int a, int b) {
 }
 
 int Find_Time_Scale(const PetriNet& net, int Sources_Also, int Scale, int Testing,
-                    Report* Bad_Objects) {
+                    Report* Bad_Objects, bool debug) {
   if (Scale <= 0) {
     std::printf("Find_Time_Scale: error: time scale %d is not positive.\n", Scale);
     return 0;
@@ -226,7 +226,7 @@ int Find_Time_Scale(const PetriNet& net, int Sources_Also, int Scale, int Testin
     if (integral) {
       g = gcd(g, value);
     } else if (!Sources_Also && Is_Source_Transition(net, i)) {
-      if (Debug) std::printf("Trans. %d (%s) has non integer delay... but that's ok.\n", i, name_of(t.Name));
+      if (debug) std::printf("Trans. %d (%s) has non integer delay... but that's ok.\n", i, name_of(t.Name));
     } else {
       ok = false;
       std::printf("Trans. %d (%s) has non integer delay.\n", i, name_of(t.Name));
@@ -365,22 +365,23 @@ void dump_matrix(const PetriNet& net, const DepGraph& g) {
 
 // Prints one zero-time cycle, the first of the shared depth-first walk; the
 // debugging trace follows the walk.
-void find_cycle(const PetriNet& net, const DepGraph& g, int Skip_Recycles) {
-  if (Debug) std::printf("Looking for zero weight cycle\n");
+void find_cycle(const PetriNet& net, const DepGraph& g, int Skip_Recycles, bool debug) {
+  if (debug) std::printf("Looking for zero weight cycle\n");
   struct Trace {
-    void start(int s) {
-      if (Debug) std::printf("... Dep=%d ", s);
+    bool on;
+    void start(int s) const {
+      if (on) std::printf("... Dep=%d ", s);
     }
-    void step(int c) {
-      if (Debug) std::printf("-> %d ", c);
+    void step(int c) const {
+      if (on) std::printf("-> %d ", c);
     }
-    void back(int c) {
-      if (Debug) std::printf("x Back to %d ", c);
+    void back(int c) const {
+      if (on) std::printf("x Back to %d ", c);
     }
   };
   const std::vector<int> cycle = First_Cycle(
       net.Nb_Trans, [&](int a) { return g.succ[a].size(); },
-      [&](int a, std::size_t k) { return g.succ[a][k]; }, Skip_Recycles != 0, Trace{});
+      [&](int a, std::size_t k) { return g.succ[a][k]; }, Skip_Recycles != 0, Trace{debug});
   if (cycle.empty()) {
     std::printf("Error in analysis: no cycle found ?!?\n");
     return;
@@ -395,10 +396,10 @@ void find_cycle(const PetriNet& net, const DepGraph& g, int Skip_Recycles) {
 
 }  // namespace
 
-int topological_analysis(const PetriNet& net, LAYER_STRUCT* layers) {
+int topological_analysis(const PetriNet& net, LAYER_STRUCT* layers, bool debug) {
   int n = net.Nb_Trans;
   DepGraph g = build_dependencies(net);
-  if (Debug) dump_matrix(net, g);
+  if (debug) dump_matrix(net, g);
   // A level holds every transition whose dependencies all lie in earlier
   // levels.
   std::vector<std::vector<int>> levels = Kahn_Layers(
@@ -415,7 +416,7 @@ int topological_analysis(const PetriNet& net, LAYER_STRUCT* layers) {
   result.Nb_Levels = static_cast<int>(result.Level.size());
   if (placed < n) {
     std::printf("Error: the network has a zero time cycle.\n");
-    find_cycle(net, g, 0);
+    find_cycle(net, g, 0, debug);
     return 0;
   }
   if (layers) *layers = std::move(result);

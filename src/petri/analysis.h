@@ -47,9 +47,10 @@ int gcd(int a, int b);
 // The largest divisor of Scale that keeps every delay and lag, counted in
 // ticks of 1/result, integral; 0 when some delay cannot be made integral or
 // Scale is not positive. With Testing, every object is checked and the bad
-// ones are listed in Bad_Objects.
+// ones are listed in Bad_Objects. With debug (a program's "-debug") a source
+// let off for its real delay is named on standard output.
 int Find_Time_Scale(const PetriNet& net, int Sources_Also, int Scale, int Testing,
-                    Report* Bad_Objects);
+                    Report* Bad_Objects, bool debug = false);
 
 // -1e12 when there is nothing to measure.
 double Max_Lag(const PetriNet& net);
@@ -58,7 +59,9 @@ int Nb_Available_Tokens(const PL_DES& place, int t);
 
 // Levels of transitions such that a transition comes after every transition
 // it depends on at the same instant. 0 after reporting a zero-time cycle.
-int topological_analysis(const PetriNet& net, LAYER_STRUCT* layers);
+// With debug (a program's "-debug") the dependency matrix and the search for
+// the cycle are traced on standard output.
+int topological_analysis(const PetriNet& net, LAYER_STRUCT* layers, bool debug = false);
 void Dump_Layer_Struct(const LAYER_STRUCT& layers);
 void Free_Layer_Struct(LAYER_STRUCT& layers);
 

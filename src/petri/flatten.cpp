@@ -106,7 +106,7 @@ void Reset_Names(PetriNet& net, const std::string& prefix) {
   }
 }
 
-void Link_Routings(const std::vector<Node>& nodes) {
+void Link_Routings(const std::vector<Node>& nodes, bool debug) {
   for (const Node& n : nodes) {
     for (int j = 0; j < static_cast<int>(n.net->P.size()); ++j) {
       PL_DES& p = n.net->P[j];
@@ -121,7 +121,7 @@ void Link_Routings(const std::vector<Node>& nodes) {
         }
         char type = Find_Type(*n.net, a.get());
         int number = Find_Number_In_Submodel(*n.net, n.First_Place, n.First_Trans, a.get());
-        if (Debug) {
+        if (debug) {
           std::printf("Routing #%d (", static_cast<int>(k));
           Write_Address(stdout, a.get());
           std::printf(")");
@@ -166,7 +166,8 @@ struct Pending_Arcs {
   std::unordered_map<int, std::vector<LINK_LIST>> back_t, back_p;
 };
 
-void link_binding(PetriNet& top, const Node& n, BINDING& b, Pending_Arcs& pending) {
+void link_binding(PetriNet& top, const Node& n, BINDING& b, Pending_Arcs& pending,
+                  bool debug) {
   if (!b.Link) return;
   const PetriNet& net = *n.net;
   char f = Find_Type(net, b.From.get());
@@ -188,7 +189,7 @@ void link_binding(PetriNet& top, const Node& n, BINDING& b, Pending_Arcs& pendin
   back.Weight = arc.Weight;
   back.Data = arc.Data;
   back.Is_Inhibitor = arc.Is_Inhibitor;
-  if (Debug) {
+  if (debug) {
     std::printf("Adding I/O link ");
     debug_address(b.From.get());
     std::printf(" -> ");
@@ -257,7 +258,7 @@ void put_in_place(Objs& objs, std::unordered_map<int, std::vector<LINK_LIST>>& p
   }
 }
 
-void Link_Bindings(PetriNet& top, const std::vector<Node>& nodes) {
+void Link_Bindings(PetriNet& top, const std::vector<Node>& nodes, bool debug) {
   Pending_Arcs pending;
   // Arcs written to ports first, each object's in ascending position, so
   // that every one lands between the same neighbours it was written with.
@@ -268,11 +269,11 @@ void Link_Bindings(PetriNet& top, const std::vector<Node>& nodes) {
     std::stable_sort(placed.begin(), placed.end(), [](const BINDING* x, const BINDING* y) {
       return x->Link->Position < y->Link->Position;
     });
-    for (BINDING* b : placed) link_binding(top, n, *b, pending);
+    for (BINDING* b : placed) link_binding(top, n, *b, pending, debug);
   }
   for (const Node& n : nodes) {
     for (BINDING& b : n.net->Binding_Table)
-      if (!(b.Link && b.Link->Position >= 0)) link_binding(top, n, b, pending);
+      if (!(b.Link && b.Link->Position >= 0)) link_binding(top, n, b, pending, debug);
     n.net->Binding_Table.clear();
   }
   put_in_place(top.T, pending.placed_t, pending.front_t, pending.back_t);
@@ -324,7 +325,7 @@ int Find_Number_In_Submodel(const PetriNet& net, int first_place, int first_tran
   }
 }
 
-PetriNet& Flatten_PN(PetriNet& net, int reset_names) {
+PetriNet& Flatten_PN(PetriNet& net, int reset_names, bool debug) {
   if (net.Nb_Submodels <= 0 || net.S.empty()) return net;
   int places = 0, trans = 0;
   Set_Offsets(net, places, trans);
@@ -332,9 +333,9 @@ PetriNet& Flatten_PN(PetriNet& net, int reset_names) {
   std::vector<Node> nodes = tree_nodes(net);
   Reset_Routing_Addresses(nodes);
   if (reset_names) Reset_Names(net, "");
-  Link_Routings(nodes);
+  Link_Routings(nodes, debug);
   Copy_Objects(net, places, trans);
-  Link_Bindings(net, nodes);
+  Link_Bindings(net, nodes, debug);
   Link_Addresses(net);
   // Keep the model's invariants: ids equal indices, and Outdegree counts the
   // arcs that now stand in Outputs (binding arcs included).

@@ -15,8 +15,10 @@ namespace orv::pn {
 // The objects leave the submodel nets, which stay in S (hollow) so that
 // First_Place and First_Trans still map flat numbers back to submodels;
 // Nb_Submodels becomes 0 and the binding tables are emptied, their arcs now
-// being ordinary arcs of the flat net.
-PetriNet& Flatten_PN(PetriNet& net, int reset_names);
+// being ordinary arcs of the flat net. With debug (a program's "-debug")
+// each routing entry renumbered and each binding linked is traced on
+// standard output.
+PetriNet& Flatten_PN(PetriNet& net, int reset_names, bool debug = false);
 
 // The flat number of the object an expanded address names inside a submodel
 // whose objects start at first_place / first_trans; -1 after a message.

@@ -20,7 +20,6 @@
 
 namespace orv::pn {
 
-int Debug = 0;
 
 namespace {
 

@@ -19,10 +19,6 @@
 
 namespace orv::pn {
 
-// Trace flag of the Petri-net library outside its reader (the analyses,
-// the flattening, the generators' tables), set by the calling program.
-extern int Debug;
-
 // What one read is given and what it keeps while it runs, made by the
 // caller. A read fills the counters and leaves them ready for the next, so
 // one context serves a program's reads one after the other; the submodel

@@ -34,18 +34,18 @@ int comb(int a, int b) {
 
 }  // namespace
 
-void Tag_Objects(pn::PetriNet& net, int Valtor_Class) {
+void Tag_Objects(pn::PetriNet& net, int Valtor_Class, bool debug) {
   auto tagged = [&](const std::string& name) {
     return !Valtor_Class && name.compare(0, 7, "VALTOR|") == 0 ? 1 : 0;
   };
   for (int p = 0; p < net.Nb_Places; ++p) {
     net.P[p].Tag = tagged(net.P[p].Name);
-    if (pn::Debug && net.P[p].Tag)
+    if (debug && net.P[p].Tag)
       std::printf("Place #%d (%s) tagged Valtor\n", p, net.P[p].Name.c_str());
   }
   for (int t = 0; t < net.Nb_Trans; ++t) {
     net.T[t].Tag = tagged(net.T[t].Name);
-    if (pn::Debug && net.T[t].Tag)
+    if (debug && net.T[t].Tag)
       std::printf("Trans #%d (%s) tagged Valtor\n", t, net.T[t].Name.c_str());
   }
 }
@@ -315,7 +315,7 @@ void TimeScale(Gen_Context& ctx, const pn::PetriNet& net, int Scale, int Valtor_
   Spread_Time_Scales(ctx, net);
   const std::vector<int> scales(ctx.The_Scales.begin() + 1, ctx.The_Scales.end());
 
-  if (pn::Debug) {
+  if (ctx.Debug) {
     std::printf("Found %d different time scales:", ctx.The_Scales[0]);
     for (int s : scales) std::printf(" %d", s);
     std::printf("\n");
@@ -383,7 +383,7 @@ void init_place_status(Gen_Context& ctx, const pn::PetriNet& net) {
   for (int p = 0; p < net.Nb_Places; ++p) {
     const pn::PL_DES& pl = net.P[p];
     if (is_recycling_place(pl)) {
-      if (pn::Debug)
+      if (ctx.Debug)
         std::printf("Recycling place Pl %d (of Tr %d) removed\n", p, pl.Outputs.front().Dest);
       continue;
     }
@@ -394,7 +394,7 @@ void init_place_status(Gen_Context& ctx, const pn::PetriNet& net) {
         valid_trans(net, pl.Outputs.front().Dest) && net.T[pl.Outputs.front().Dest].Tag == 1 &&
         valid_trans(net, pl.Inputs.front().Dest) && net.T[pl.Inputs.front().Dest].Tag == 1 &&
         pl.Tag == 1) {
-      if (pn::Debug) std::printf("Pl %d removed\n", p);
+      if (ctx.Debug) std::printf("Pl %d removed\n", p);
       continue;
     }
     ctx.Place_Exists[p] = 1;

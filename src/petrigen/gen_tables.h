@@ -22,6 +22,8 @@ struct Gen_Context {
   int Scale = 10;                   // ticks per time unit of the run
   int Tmax = -1;                    // "-tmax" in time units; negative: the net's own length
   int Optimize = 0;                 // fold neutral discrete-event places
+  bool Debug = false;               // a program's "-debug": TimeScale and
+                                    // init_place_status trace on stdout
 
   // Settings of the recursion (the equational module, the fragments).
   int Buf_Size = 1024;  // "-bs"; the buffer size used is stored back here
@@ -63,8 +65,9 @@ struct Table_Options {
 };
 
 // Tag 1 (discrete-event) for objects named "VALTOR|...", 0 for the rest;
-// everything 0 in class mode.
-void Tag_Objects(pn::PetriNet& net, int Valtor_Class);
+// everything 0 in class mode. With debug (a program's "-debug") each object
+// tagged 1 is named on standard output.
+void Tag_Objects(pn::PetriNet& net, int Valtor_Class, bool debug = false);
 
 // Fills the tables. Delay_Table covers 0..Max_Delay, with Firing_Time_Slots
 // up to the longest firing time of an equational transition as well (the

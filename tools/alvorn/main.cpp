@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     if (args.is("-f")) {
       args.take_string(file);
     } else if (args.is("-debug")) {
-      orv::pn::Debug = 1;
+      // The trace is always on: it is what the program shows.
     } else if (args.is("-yydebug")) {
       // The reader turns the parser trace off each time it reads.
     } else {
@@ -27,9 +27,8 @@ int main(int argc, char** argv) {
   if (args.failed()) return out.finish(-1);
   if (args.done()) return out.finish(0);
 
-  orv::pn::Debug = 1;
   orv::pn::Read_Context read_ctx;
-  read_ctx.Debug = orv::pn::Debug;
+  read_ctx.Debug = 1;
   orv::pn::NetPtr net = orv::pn::Read_Network(file, read_ctx);
   if (!net) {
     std::fprintf(stderr, "%s: Error reading network.\n", prog);

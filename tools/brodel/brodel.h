@@ -36,6 +36,7 @@ struct Brodel {
   const char* Prog = "brodel";
   bool Minimum = false;
   bool Verbose = false;
+  bool Debug = false;  // "-debug": the values read and the steps traced
   bool Global_Bound = false;
   bool Other_Bounds = false;
   bool Other_Mu = false;

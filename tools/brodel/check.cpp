@@ -156,7 +156,7 @@ int check_network(Brodel& b, const pn::PetriNet& net) {
     read_pairs<double>(b, b.Mu_File, read, [&](int t, double r) {
       if (t >= 0 && t < net.Nb_Trans) {
         b.Mu[idx(t)] = r;
-        if (pn::Debug) std::printf("Mu[%d] := %f\n", t, r);
+        if (b.Debug) std::printf("Mu[%d] := %f\n", t, r);
       } else {
         std::printf("%s: warning: Transition Id in mu-file", b.Prog);
         std::printf(" is not valid (%d): ignored\n", t);
@@ -174,7 +174,7 @@ int check_network(Brodel& b, const pn::PetriNet& net) {
     read_pairs<int>(b, b.B_File, read, [&](int p, int bound) {
       if (p >= 0 && p < net.Nb_Places) {
         b.Up_B[idx(p)] = bound;
-        if (pn::Debug) std::printf("Up_B[%d] := %d\n", p, bound);
+        if (b.Debug) std::printf("Up_B[%d] := %d\n", p, bound);
       } else {
         std::printf("%s: warning: Place Id in B-file", b.Prog);
         std::printf(" is not valid (%d): ignored\n", p);

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-o")) {
       args.take_string(out_file);
     } else if (args.is("-debug")) {
-      orv::pn::Debug = 1;
+      b.Debug = true;
     } else if (args.is("-verbose")) {
       b.Verbose = true;
     } else if (args.is("-check")) {
@@ -65,15 +65,15 @@ int main(int argc, char** argv) {
   if (args.done()) return out.finish(0);
 
   orv::pn::Read_Context read_ctx;
-  read_ctx.Debug = orv::pn::Debug;
+  read_ctx.Debug = b.Debug;
   orv::pn::NetPtr net = orv::pn::Read_Network(file, read_ctx);
   if (!net) {
     std::fprintf(stderr, "%s: Error reading network. No translation.\n", b.Prog);
     return out.finish(-4);
   }
-  if (orv::pn::Debug) orv::pn::dumpe_network(*net);
+  if (b.Debug) orv::pn::dumpe_network(*net);
   // Arcs through submodel ports belong in the equations too.
-  if (net->Nb_Submodels > 0) orv::pn::Flatten_PN(*net, 1);
+  if (net->Nb_Submodels > 0) orv::pn::Flatten_PN(*net, 1, b.Debug);
   int fits = orv::brodel::check_network(b, *net);
   if (fits < 0) return out.finish(-1);
   if (fits == 0) {

@@ -29,16 +29,16 @@ void keep_values(Brodel& b, const PetriNet& net, const lp::Result& r) {
     int i = 0, j = 0;
     if (lp::Var_Index(v.Name, "q", i) && i < T) {
       b.Q[idx(i)] = v.Value;
-      if (pn::Debug) std::printf("Val of Q[%d] = %f\n", i, v.Value);
+      if (b.Debug) std::printf("Val of Q[%d] = %f\n", i, v.Value);
     } else if (lp::Var_Index(v.Name, "t", i) && i < T) {
       b.Th[idx(i)] = v.Value;
-      if (pn::Debug) std::printf("Val of Th[%d] = %f\n", i, v.Value);
+      if (b.Debug) std::printf("Val of Th[%d] = %f\n", i, v.Value);
     } else if (lp::Var_Index(v.Name, "x", i) && i < P) {
       b.X[idx(i)] = v.Value;
-      if (pn::Debug) std::printf("Val of X[%d] = %f\n", i, v.Value);
+      if (b.Debug) std::printf("Val of X[%d] = %f\n", i, v.Value);
     } else if (lp::Var_Index2(v.Name, "y", '_', i, j) && i < P && j < T) {
       b.Y[idx(i)][idx(j)] = v.Value;
-      if (pn::Debug) std::printf("Val of Y[%d][%d] = %f\n", i, j, v.Value);
+      if (b.Debug) std::printf("Val of Y[%d][%d] = %f\n", i, j, v.Value);
     }
   }
 }
@@ -177,7 +177,7 @@ void check_little_law(const Brodel& b, const PetriNet& net) {
 int gen_solve_analyze(Brodel& b, const PetriNet& net, const std::string& objective,
                       bool variances, bool check) {
   lp::Result r = lp::Solve(LP_FILE, RES_FILE, [&](FILE* f) {
-    if (pn::Debug) std::fputs("Generating Linear Program\n", stdout);
+    if (b.Debug) std::fputs("Generating Linear Program\n", stdout);
     b.Lin_Prog = f;
     gen_lin_code(b, net, objective, variances);
   }, {true});
@@ -186,7 +186,7 @@ int gen_solve_analyze(Brodel& b, const PetriNet& net, const std::string& objecti
     std::fprintf(stderr, "%s: Error opening file %s.\n", b.Prog, LP_FILE);
     return 1;
   }
-  if (pn::Debug) std::fputs("Parsing the results of the linear program.\n", stdout);
+  if (b.Debug) std::fputs("Parsing the results of the linear program.\n", stdout);
   const std::string what = objective.empty() ? "th" : objective;
   switch (r.Status) {
     case lp::Outcome::Optimal:

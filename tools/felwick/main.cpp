@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-O")) {
       if (args.take_int(o.opt_level)) o.gen.Optimize = 1;
     } else if (args.is("-debug")) {
-      orv::pn::Debug = 1;
+      o.gen.Debug = true;
     } else if (args.is("-kemp")) {
       o.gen.Kemp = 1;
     } else if (args.is("-nostats")) {

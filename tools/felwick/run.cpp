@@ -57,7 +57,7 @@ int Run(Options& o, orv::Output_Guard& out) {
   }
 
   orv::pn::Read_Context read_ctx;
-  read_ctx.Debug = orv::pn::Debug;
+  read_ctx.Debug = o.gen.Debug;
   orv::pn::NetPtr net = orv::pn::Read_Network(o.file, read_ctx);
   if (!net) {
     std::fprintf(stderr, "%s: Error reading network. No translation.\n", kProg);
@@ -66,11 +66,11 @@ int Run(Options& o, orv::Output_Guard& out) {
   // The objects of the submodels and the arcs to them are part of the net
   // simulated: they are made objects of the program like the others.
   if (net->Nb_Submodels > 0) {
-    if (orv::pn::Debug) {
+    if (o.gen.Debug) {
       std::printf("%s: warning: the network contains submodels. ", kProg);
       std::printf("Flattening it...\n");
     }
-    orv::pn::Flatten_PN(*net, 1);
+    orv::pn::Flatten_PN(*net, 1, o.gen.Debug);
   }
   // A law no simulator can draw is refused as the other simulators refuse it.
   if (!satisfies_constraints(*net) || !orv::gen::Laws_Drawable(*net)) {

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   orv::Output_Guard out(prog);
   orv::Args args(argc, argv, prog);
   std::string in_file, out_file, mode_name;
-  bool to_file = false, fullname = false;
+  bool to_file = false, fullname = false, debug = false;
   Mode mode = Mode::DaVinci;
   auto usage = [&] {
     std::printf("Usage: %s [-f <file>] [-mode dot|daVinci|sorvic|vund]", prog);
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-fullname")) {
       fullname = true;
     } else if (args.is("-debug")) {
-      orv::pn::Debug = 1;
+      debug = true;
     } else {
       args.standard(standard);
     }
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   if (args.done()) return out.finish(0);
 
   orv::pn::Read_Context read_ctx;
-  read_ctx.Debug = orv::pn::Debug;
+  read_ctx.Debug = debug;
   orv::pn::NetPtr net = orv::pn::Read_Network(in_file, read_ctx);
   if (!net) {
     std::fprintf(stderr, "%s: Error reading network. No translation.\n", prog);

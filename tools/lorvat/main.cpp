@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-noExpandNames")) {
       o.expand_names = false;
     } else if (args.is("-debug")) {
-      orv::pn::Debug = 1;
+      o.debug = true;
     } else {
       args.standard(standard);
     }

@@ -41,13 +41,13 @@ bool Determinize_PN(orv::pn::PetriNet& net) {
 
 int Run(const Options& o, orv::Output_Guard& out) {
   orv::pn::Read_Context read_ctx;
-  read_ctx.Debug = orv::pn::Debug;
+  read_ctx.Debug = o.debug;
   orv::pn::NetPtr net = orv::pn::Read_Network(o.in_file, read_ctx);
   if (!net) {
     std::fprintf(stderr, "%s: Error reading network. No translation.\n", kProg);
     return -1;
   }
-  if (o.flatten) orv::pn::Flatten_PN(*net, o.expand_names ? 1 : 0);
+  if (o.flatten) orv::pn::Flatten_PN(*net, o.expand_names ? 1 : 0, o.debug);
   if (o.determinize && !Determinize_PN(*net)) return -1;
 
   // Only a net that is ready to be written may replace an existing file

@@ -14,6 +14,7 @@ struct Options {
   std::string in_file;   // the net; standard input when empty
   std::string out_file;  // standard output when empty
   bool flatten = false, determinize = false, expand_names = true;
+  bool debug = false;  // "-debug": the reader's and the flattening's trace
 };
 
 // The program's exit status; the net is written through out.

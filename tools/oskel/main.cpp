@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-O")) {
       if (args.take_int(o.opt_level)) gen.Optimize = 1;
     } else if (args.is("-debug")) {
-      orv::pn::Debug = 1;
+      gen.Debug = true;
     } else if (args.is("-testing")) {
       o.testing = 1;
     } else if (args.is("-noYstatic")) {

@@ -222,7 +222,7 @@ bool fits_the_split(Options& o, const PetriNet& net, bool debug, orv::Output_Gua
   // A law no simulator can draw is refused as the other simulators refuse it.
   if (fits && !orv::gen::Laws_Drawable(net)) fits = 0;
   if (fits) {
-    o.gen.Scale = orv::pn::Find_Time_Scale(net, 1, o.gen.Scale, o.testing, &bad);
+    o.gen.Scale = orv::pn::Find_Time_Scale(net, 1, o.gen.Scale, o.testing, &bad, debug);
     fits = o.gen.Scale != 0;
     if (debug && fits) std::printf("%s: time scale found: %d\n", kProg, o.gen.Scale);
   }
@@ -248,7 +248,7 @@ bool redirect_output(const Options& o, orv::Output_Guard& out) {
 }
 
 bool find_layers(const PetriNet& net, orv::pn::LAYER_STRUCT& layers, bool debug) {
-  if (!orv::pn::topological_analysis(net, &layers)) {
+  if (!orv::pn::topological_analysis(net, &layers, debug)) {
     std::fprintf(stderr, "Topological analysis failed: ");
     std::fprintf(stderr, "look for an zero-time cycle.\n");
     return false;
@@ -318,14 +318,14 @@ int write_program(Options& o, const PetriNet& net, orv::Output_Guard& out) {
 }  // namespace
 
 int Run(Options& o, orv::Output_Guard& out) {
-  const bool debug = orv::pn::Debug != 0;
+  const bool debug = o.gen.Debug;
   if (o.gen.Kemp && o.gen.No_Stats) {
     std::printf("%s: error: -kemp and -nostats are incompatible. Choose one.\n", kProg);
     return -1;
   }
 
   orv::pn::Read_Context read_ctx;
-  read_ctx.Debug = orv::pn::Debug;
+  read_ctx.Debug = debug;
   orv::pn::NetPtr net = orv::pn::Read_Network(o.code_file, read_ctx);
   if (!net) {
     std::fprintf(stderr, "%s: Error reading network. No translation.\n", kProg);
@@ -336,9 +336,9 @@ int Run(Options& o, orv::Output_Guard& out) {
       std::printf("%s: warning: the network contains submodels. ", kProg);
       std::printf("Flattening it...\n");
     }
-    orv::pn::Flatten_PN(*net, 1);
+    orv::pn::Flatten_PN(*net, 1, debug);
   }
-  orv::gen::Tag_Objects(*net, o.valtor_class);
+  orv::gen::Tag_Objects(*net, o.valtor_class, debug);
 
   if (!fits_the_split(o, *net, debug, out)) return -3;
   orv::gen::init_place_status(o.gen, *net);

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         args.fail();
       }
     } else if (args.is("-debug")) {
-      orv::pn::Debug = 1;
+      o.debug = true;
     } else if (args.is("-c")) {
       o.checking = 1;
     } else if (args.is("-compile")) {

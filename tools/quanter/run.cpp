@@ -107,7 +107,7 @@ bool has_no_inhibitor(const orv::pn::PetriNet& net) {
 }  // namespace
 
 int Run(const Options& o) {
-  const bool debug = orv::pn::Debug != 0;
+  const bool debug = o.debug;
 
   // The listing needs no net: it comes before the net is read (which may
   // wait on standard input).
@@ -116,7 +116,7 @@ int Run(const Options& o) {
   // The fixed line is kept for scripts that look for it; the next one says
   // whether the file could not be opened or held no net the reader accepts.
   orv::pn::Read_Context read_ctx;
-  read_ctx.Debug = orv::pn::Debug;
+  read_ctx.Debug = debug;
   FILE* in = orv::pn::Open_PNL_File(o.file, read_ctx);
   if (!in) {
     const int err = errno;
@@ -134,7 +134,7 @@ int Run(const Options& o) {
   }
   // Both modes work on one flat net: the PNL handed to the code generator
   // carries no bindings.
-  if (net->Nb_Submodels > 0) orv::pn::Flatten_PN(*net, 1);
+  if (net->Nb_Submodels > 0) orv::pn::Flatten_PN(*net, 1, debug);
 
   int scale = 0;
   bool time_scale_checked = false;
@@ -142,7 +142,7 @@ int Run(const Options& o) {
       orv::pn::Has_Simulable_Places(*net, 0, nullptr) &&
       orv::pn::Has_Real_Sources(*net, 0, nullptr) && has_no_inhibitor(*net)) {
     time_scale_checked = true;
-    scale = orv::pn::Find_Time_Scale(*net, 1, o.run.Scale, 0, nullptr);
+    scale = orv::pn::Find_Time_Scale(*net, 1, o.run.Scale, 0, nullptr, debug);
   }
   if (scale == 0) {
     refuse();
@@ -157,7 +157,7 @@ int Run(const Options& o) {
   }
 
   orv::pn::LAYER_STRUCT layers;
-  if (!orv::pn::topological_analysis(*net, &layers)) {
+  if (!orv::pn::topological_analysis(*net, &layers, debug)) {
     std::printf("%s: zero time cycle encountered. No simulation.\n", kProg);
     return -1;
   }

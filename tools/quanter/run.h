@@ -15,6 +15,7 @@ struct Options {
   std::string tmp_dir;  // ends with '/' when given
   Run_Options run;
   int checking = 0, compile = 0, keep = 0;
+  bool debug = false;  // "-debug": the reader's, the checks' and the run's trace
 };
 
 // The program's exit status.

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-place")) {
       if (args.take_int(place)) single_place = true;
     } else if (args.is("-debug")) {
-      orv::pn::Debug = 1;
+      run.Debug = true;
     } else if (args.is("-min")) {
       run.Minimum = true;
     } else if (args.is("-total")) {
@@ -45,15 +45,15 @@ int main(int argc, char** argv) {
   if (args.done()) return out.finish(0);
 
   orv::pn::Read_Context read_ctx;
-  read_ctx.Debug = orv::pn::Debug;
+  read_ctx.Debug = run.Debug;
   orv::pn::NetPtr net = orv::pn::Read_Network(file, read_ctx);
   if (!net) {
     std::fprintf(stderr, "%s: Error reading network. No analysis.\n", run.Prog);
     return out.finish(-2);
   }
-  if (orv::pn::Debug) orv::pn::dumpe_network(*net);
+  if (run.Debug) orv::pn::dumpe_network(*net);
   // Arcs through submodel ports belong in the equations too.
-  if (net->Nb_Submodels > 0) orv::pn::Flatten_PN(*net, 1);
+  if (net->Nb_Submodels > 0) orv::pn::Flatten_PN(*net, 1, run.Debug);
   if (orv::sabrel::Has_Weights_Or_Inhibitors(*net)) {
     std::printf("%s: the networks has weights and/or inhibitor arcs.", run.Prog);
     std::fputs(" Can't handle it.\n", stdout);

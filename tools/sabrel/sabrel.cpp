@@ -35,7 +35,7 @@ Answer answer(Run& run, const lp::Result& r) {
     run.Failed = true;
     return a;
   }
-  if (pn::Debug) std::fputs("Parsing the results of the linear program.\n", stdout);
+  if (run.Debug) std::fputs("Parsing the results of the linear program.\n", stdout);
   switch (r.Status) {
     case lp::Outcome::Optimal:
       // A huge optimum is the solver's infinity.
@@ -60,7 +60,7 @@ Answer answer(Run& run, const lp::Result& r) {
 
 Answer solve(Run& run, const pn::PetriNet& net, int place, const std::string& debug_line) {
   lp::Result r = lp::Solve(LP_FILE, RES_FILE, [&](FILE* f) {
-    if (pn::Debug) std::fputs(debug_line.c_str(), stdout);
+    if (run.Debug) std::fputs(debug_line.c_str(), stdout);
     gen_lin_code(f, net, place, run.Total, run.Minimum);
   });
   return answer(run, r);
@@ -149,7 +149,7 @@ bool gen_solve_analyze(Run& run, const pn::PetriNet& net, bool single_place, lon
         gen_lin_code(f, net, p, run.Total, run.Minimum);
       },
       [&](int p, lp::Result r) {
-        if (pn::Debug && generated[static_cast<size_t>(p)])
+        if (run.Debug && generated[static_cast<size_t>(p)])
           std::printf("Generating Linear Program for place %d\n", p);
         place_result(run, net, p, answer(run, r));
       },

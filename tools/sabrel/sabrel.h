@@ -18,6 +18,7 @@ struct Run {
   const char* Prog = "sabrel";
   bool Total = false;
   bool Minimum = false;
+  bool Debug = false;          // "-debug": each program and its results traced
   std::vector<int> The_Bound;  // per place, Unbounded until a solve gives one
   bool Failed = false;         // some solve gave no answer
   int Solvers = 0;             // solvers at once for all places (0: one per core)

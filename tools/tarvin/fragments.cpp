@@ -988,12 +988,10 @@ Gen_Status Fragment_Writer::Write(const std::string& PNL_File_Name,
   options.Firing_Time_Slots = Tracing != 0;
   orv::gen::Init_Generation(ctx, Reseau, Max_Read, ctx.Scale, options);
   // Every object is simulated by the recursion: the time scales of an
-  // all-equational net. The dump is this program's own.
-  const int debug = orv::pn::Debug;
-  orv::pn::Debug = 0;
+  // all-equational net. The dump is this program's own: the tables' trace
+  // stays off.
   orv::gen::TimeScale(ctx, Reseau, ctx.Scale, 0);
-  orv::pn::Debug = debug;
-  if (debug) Dump_Scales();
+  if (Set.Debug) Dump_Scales();
 
   bool all_open = true;
   if (open_fragment(open, "pnc_graph_parameters.h"))

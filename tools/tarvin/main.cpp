@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-disc_sources")) {
       o.disc_sources = 1;
     } else if (args.is("-debug")) {
-      orv::pn::Debug = 1;
+      settings.Debug = true;
     } else if (args.is("-testing")) {
       o.testing = 1;
     } else if (args.is("-zel")) {

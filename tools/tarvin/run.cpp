@@ -59,10 +59,10 @@ void Print_Bad_Objects(const PetriNet& net, const Report& bad) {
 }  // namespace
 
 int Run(Options o, orv::Output_Guard& out) {
-  const bool debug = orv::pn::Debug != 0;
+  const bool debug = o.settings.Debug;
 
   orv::pn::Read_Context read_ctx;
-  read_ctx.Debug = orv::pn::Debug;
+  read_ctx.Debug = debug;
   orv::pn::NetPtr net = orv::pn::Read_Network(o.file, read_ctx);
   if (!net) {
     std::printf("%s: Error reading network. No translation.\n", kProg);
@@ -73,7 +73,7 @@ int Run(Options o, orv::Output_Guard& out) {
       std::printf("%s: warning: the network contains submodels. ", kProg);
       std::printf("Flattening it...\n");
     }
-    orv::pn::Flatten_PN(*net, 1);
+    orv::pn::Flatten_PN(*net, 1, debug);
   }
 
   if (o.zel) o.testing = 1;
@@ -117,7 +117,7 @@ int Run(Options o, orv::Output_Guard& out) {
       fits = 0;
     }
     if (fits) {
-      o.scale = orv::pn::Find_Time_Scale(*net, sources_too, o.scale, o.testing, list);
+      o.scale = orv::pn::Find_Time_Scale(*net, sources_too, o.scale, o.testing, list, debug);
       fits = o.scale != 0;
     }
   }
@@ -146,7 +146,7 @@ int Run(Options o, orv::Output_Guard& out) {
   }
 
   orv::pn::LAYER_STRUCT layers;
-  if (!orv::pn::topological_analysis(*net, &layers)) {
+  if (!orv::pn::topological_analysis(*net, &layers, debug)) {
     std::fprintf(stderr, "Topological analysis failed: ");
     std::fprintf(stderr, "look for an zero-time cycle.\n");
     return -3;

@@ -17,6 +17,7 @@ struct Settings {
   int Trace_Start = 0;   // "-tb", time units; ticks once sized
   int Trace_End = 100;   // "-te", time units
   int Y_Static = 1;      // row pointers Y_0 / Y_Time_M_<d> ("-noYstatic" clears)
+  bool Debug = false;    // "-debug": the traces of the reader, checks and scales
   std::string Tmp_Dir;  // "-tmp"
 };
 

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   orv::Output_Guard out(prog);
   orv::Args args(argc, argv, prog);
   std::string in_file, out_file;
-  bool to_file = false;
+  bool to_file = false, debug = false;
   auto usage = [&] {
     std::printf("Usage: %s [-f <file>] ", prog);
     std::printf("[-debug] [-o <file>]\n");
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-o")) {
       to_file = args.take_string(out_file);
     } else if (args.is("-debug")) {
-      orv::pn::Debug = 1;
+      debug = true;
     } else {
       args.standard(standard);
     }
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   if (args.done()) return out.finish(0);
 
   orv::pn::Read_Context read_ctx;
-  read_ctx.Debug = orv::pn::Debug;
+  read_ctx.Debug = debug;
   orv::pn::NetPtr net = orv::pn::Read_Network(in_file, read_ctx);
   if (!net) {
     std::fprintf(stderr, "%s: Error reading network. No translation.\n", prog);
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   }
   // The arcs to submodel ports only become arcs of the places once the
   // hierarchy is flat; names stay plain so that EGL can read them.
-  orv::pn::Flatten_PN(*net, 0);
+  orv::pn::Flatten_PN(*net, 0, debug);
 
   switch (orv::pn::Check_Event_Graph(*net)) {
     case orv::pn::Egl_Refusal::Inhibitor_Arcs:

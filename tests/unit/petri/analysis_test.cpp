@@ -102,6 +102,8 @@ TEST(Analysis, TimeScaleSources) {
       "P 1 C 0.0 0 , 2 ;\n";
   NetPtr net = read(text);
   EXPECT_EQ(out_of([&] { EXPECT_EQ(Find_Time_Scale(*net, 0, 10, 0, nullptr), 2); }), "");
+  EXPECT_EQ(out_of([&] { EXPECT_EQ(Find_Time_Scale(*net, 0, 10, 0, nullptr, true), 2); }),
+            "Trans. 0 (src) has non integer delay... but that's ok.\n");
   EXPECT_EQ(out_of([&] { EXPECT_EQ(Find_Time_Scale(*net, 1, 10, 0, nullptr), 0); }),
             "Trans. 0 (src) has non integer delay.\n");
   // A transition recycling itself through its own place is a source too.
@@ -212,11 +214,11 @@ TEST(Analysis, Measures) {
 
 namespace {
 
-std::string layers_of(const PetriNet& net, int* result = nullptr) {
+std::string layers_of(const PetriNet& net, int* result = nullptr, bool debug = false) {
   LAYER_STRUCT l;
   int r = 0;
   std::string out = out_of([&] {
-    r = topological_analysis(net, &l);
+    r = topological_analysis(net, &l, debug);
     if (r) Dump_Layer_Struct(l);
   });
   if (result) *result = r;
@@ -260,6 +262,25 @@ TEST(Analysis, ZeroTimeCycle) {
   // A self-loop never clears; an unnamed transition prints no brackets.
   NetPtr self = read("Transitions <- 2\nPlaces <- 1\nT 1 C 1.0 ;\nT 2 C 0.0 , 1 ;\nP 1 C 0.0 1 0.0 , 2 ;\n");
   EXPECT_EQ(layers_of(*self, &r), "Error: the network has a zero time cycle.\n2 -> 2\n");
+}
+
+// The trace shows the zero-time dependencies (row i marks what transition i
+// waits for) and the walk: T1 -> T2 -> T3 leads nowhere, T4 <-> T5 closes.
+TEST(Analysis, ZeroTimeCycleTrace) {
+  NetPtr net = read(
+      "Transitions <- 5\nPlaces <- 4\n"
+      "T 1 \"a\" C 0.0 , 1 ;\nT 2 \"b\" C 0.0 , 2 ;\nT 3 \"c\" C 0.0 ;\n"
+      "T 4 \"d\" C 0.0 , 3 ;\nT 5 \"e\" C 0.0 , 4 ;\n"
+      "P 1 C 0.0 0 , 2 ;\nP 2 C 0.0 0 , 3 ;\nP 3 C 0.0 0 , 5 ;\nP 4 C 0.0 1 0.0 , 4 ;\n");
+  int r = -1;
+  EXPECT_EQ(layers_of(*net, &r),
+            "Error: the network has a zero time cycle.\n4 (d) -> 5 (e) -> 4\n");
+  EXPECT_EQ(layers_of(*net, &r, true),
+            "Adj matrix:\n     | a\nx    | b\n x   | c\n    x| d\n   x | e\n"
+            "Error: the network has a zero time cycle.\n"
+            "Looking for zero weight cycle\n"
+            "... Dep=0 -> 1 x Back to 0 ... Dep=1 ... Dep=2 ... Dep=3 -> 4 4 (d) -> 5 (e) -> 4\n");
+  EXPECT_EQ(r, 0);
 }
 
 namespace {

@@ -157,6 +157,30 @@ TEST(Flatten, BindingArcsStandOnBothSides) {
   EXPECT_TRUE(net->Binding_Table.empty());
 }
 
+// The trace names each routing entry and each binding as it is renumbered.
+TEST(Flatten, TraceWhenAsked) {
+  Files f;
+  std::string sub = f.write("sub.pnl",
+                            "Transitions <- 1\nPlaces <- 1\nT 1 C 1.0 ;\nP 1 C 0.0 0 , 1 ;\n"
+                            "Export\nIN 1 IS P 1 ;\nIN 2 IS T 1 ;\n");
+  std::string top = f.write("top.pnl", "Transitions <- 1\nPlaces <- 1\nSubmodel 1 FILE \"" + sub + "\" ;\n"
+                     "T 1 C 1.0 , S 1 / IN 1 ;\n"
+                     "P 1 C 0.0 1 0.0 Cyclic [ T 1 S 1 / IN 2 ] , 1 , S 1 / IN 2 ;\n");
+  for (bool debug : {false, true}) {
+    NetPtr net = f.read("top.pnl");
+    ASSERT_TRUE(net);
+    testing::internal::CaptureStdout();
+    Flatten_PN(*net, 1, debug);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              debug ? "Routing #1 (S1/T1) edited to T2 in " + top + " in place 0.\n"
+                      "Adding I/O link T1 -> S1/P1: now -> P 2\nFlatten_PN: bound T1 to P2.\n"
+                      "Adding I/O link P1 -> S1/T1: now -> T 2\nFlatten_PN: bound P1 to T2.\n"
+                    : "");
+    EXPECT_EQ(net->Nb_Trans, 2);
+    EXPECT_EQ(net->T[0].Outputs.front().Dest, 1);
+  }
+}
+
 TEST(Flatten, NetWithoutSubmodelsIsUnchanged) {
   Files f;
   f.write("n.pnl", "Transitions <- 1\nPlaces <- 1\nT 1 \"t\" C 1.0 , 1 ;\nP 1 \"p\" C 0.0 0 , 1 ;\n");

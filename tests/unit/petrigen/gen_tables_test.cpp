@@ -48,9 +48,8 @@ TEST(Tagging, PrefixExactCaseAndBarClassModeClearsAll) {
       "Transitions <- 3\nPlaces <- 3\n"
       "T 1 \"VALTOR|a\" C 1.0 , 1 ;\nT 2 \"valtor|b\" C 1.0 , 2 ;\nT 3 \"VALTOR\" C 1.0 , 3 ;\n"
       "P 1 \"x\" C 0.0 0 , 2 ;\nP 2 \"VALTOR|p\" C 0.0 0 , 3 ;\nP 3 C 0.0 1 0.0 , 1 ;\n");
-  pn::Debug = 1;
-  std::string out = out_of([&] { Tag_Objects(*net, 0); });
-  pn::Debug = 0;
+  EXPECT_EQ(out_of([&] { Tag_Objects(*net, 0); }), "");
+  std::string out = out_of([&] { Tag_Objects(*net, 0, true); });
   EXPECT_EQ(out, "Place #1 (VALTOR|p) tagged Valtor\nTrans #0 (VALTOR|a) tagged Valtor\n");
   EXPECT_EQ(net->T[0].Tag, 1);
   EXPECT_EQ(net->T[1].Tag, 0);
@@ -202,9 +201,13 @@ TEST(TimeScales, DistinctScalesAscendingAndDump) {
   Tag_Objects(*net, 0);
   Init_Generation(ctx, *net, 10, 10);
   EXPECT_EQ(ctx.Is_Source, (std::vector<int>{0, 0, 0, 0, 1}));
-  pn::Debug = 1;
+  // The trace belongs to the run that asked for it.
+  Gen_Context quiet;
+  Init_Generation(quiet, *net, 10, 10);
+  ctx.Debug = true;
   std::string out = out_of([&] { TimeScale(ctx, *net, 10, 0); });
-  pn::Debug = 0;
+  EXPECT_EQ(out_of([&] { TimeScale(quiet, *net, 10, 0); }), "");
+  EXPECT_EQ(quiet.The_Scales, ctx.The_Scales);
   EXPECT_EQ(ctx.The_Scales, (std::vector<int>{2, 5, 10}));
   EXPECT_EQ(out,
             "Found 2 different time scales: 5 10\nTime Scales:\n"
@@ -237,12 +240,14 @@ TEST(PlaceStatus, RecyclingPlacesAndOptimisation) {
   EXPECT_EQ(server_degree(*net, 2), -1);
 
   ctx.Optimize = 0;
-  init_place_status(ctx, *net);
+  EXPECT_EQ(out_of([&] { init_place_status(ctx, *net); }), "");
   EXPECT_EQ(ctx.Place_Exists, (std::vector<int>{0, 1, 1, 1, 1}));
   EXPECT_EQ(ctx.Real_Indegree, (std::vector<int>{0, 3, 1}));
   EXPECT_EQ(ctx.Real_Outdegree[0], net->T[0].Outdegree - 1);
   ctx.Optimize = 1;
-  init_place_status(ctx, *net);
+  ctx.Debug = true;
+  EXPECT_EQ(out_of([&] { init_place_status(ctx, *net); }),
+            "Recycling place Pl 0 (of Tr 0) removed\nPl 1 removed\nPl 2 removed\n");
   ctx.Optimize = 0;
   // P3 between two discrete-event transitions goes, and so does the
   // weight-2 loop P2 (one input, one output, zero time); P4 and P5 stay.
