@@ -46,16 +46,6 @@ void forget_temp(const std::string& t) {
   Forget_On_Signal(t);
 }
 
-std::string dir_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string base_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // What a name stands for once its links are followed, as "> name" would
 // write it: the link stays and what it names is replaced. Relative links are
@@ -82,10 +72,10 @@ bool own_fd_folder(const std::string& dir) {
 
 // One of the process's own descriptors by number, open or not.
 bool own_fd_name(const std::string& path, int& fd) {
-  const std::string dir = dir_of(path);
+  const std::string dir = Dir_Of(path);
   struct statfs fs;
   if (::statfs(dir.c_str(), &fs) != 0 || fs.f_type != PROC_SUPER_MAGIC) return false;
-  const std::string base = base_of(path);
+  const std::string base = Base_Of(path);
   char* end = nullptr;
   const long n = std::strtol(base.c_str(), &end, 10);
   if (base.empty() || *end != '\0' || n < 0 || n > INT_MAX || !own_fd_folder(dir)) return false;
@@ -104,7 +94,7 @@ Resolved follow_links(std::string path) {
       return {path};
     }
     if (!S_ISLNK(st.st_mode)) return {path};
-    const std::string dir = dir_of(path);
+    const std::string dir = Dir_Of(path);
     struct statfs fs;
     if (::statfs(dir.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC) {
       int fd = -1;
@@ -162,14 +152,14 @@ struct Plan {
 // holds the cause when nothing could be had.
 Plan plan_file(const std::string& path) {
   Plan p;
-  const std::string base = base_of(path);
+  const std::string base = Base_Of(path);
   // An existing file keeps its permissions; a new one gets the usual ones.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   struct stat st;
   const bool exists = ::stat(path.c_str(), &st) == 0;
   const int stat_err = errno;
-  p.temp = make_temporary(dir_of(path), base,
+  p.temp = make_temporary(Dir_Of(path), base,
                           static_cast<int>(exists ? (st.st_mode & 07777) : (0666 & ~mask)));
   if (!p.temp.empty()) return p;
   const int err = errno;

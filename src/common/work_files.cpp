@@ -60,26 +60,27 @@ std::string Make_Work_Dir(const char* tool, const std::string& parent, bool name
   return dir;
 }
 
-namespace {
-
-std::string dir_part(const std::string& path) {
+std::string Dir_Of(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string base_part(const std::string& path) {
+std::string Base_Of(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+namespace {
+
+
 // One file, or one name in one folder (for a file not there yet).
 bool same_place(const std::string& a, const std::string& b) {
   if (Same_File(a, b)) return true;
-  if (a.empty() || b.empty() || base_part(a) != base_part(b)) return false;
+  if (a.empty() || b.empty() || Base_Of(a) != Base_Of(b)) return false;
   char ra[PATH_MAX], rb[PATH_MAX];
-  return ::realpath(dir_part(a).c_str(), ra) != nullptr &&
-         ::realpath(dir_part(b).c_str(), rb) != nullptr && std::strcmp(ra, rb) == 0;
+  return ::realpath(Dir_Of(a).c_str(), ra) != nullptr &&
+         ::realpath(Dir_Of(b).c_str(), rb) != nullptr && std::strcmp(ra, rb) == 0;
 }
 
 }  // namespace

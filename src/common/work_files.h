@@ -16,6 +16,9 @@ namespace orv {
 std::string Join_Path(const std::string& dir, const std::string& name);
 // The directory without trailing "/", except for "/" itself.
 std::string Bare_Dir(std::string dir);
+// The folder of a path ("." when it names none) and its last part.
+std::string Dir_Of(const std::string& path);
+std::string Base_Of(const std::string& path);
 bool Is_Writable_Dir(const std::string& dir);
 // Both names are there and stand for one file (links followed).
 bool Same_File(const std::string& a, const std::string& b);
