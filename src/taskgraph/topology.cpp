@@ -74,63 +74,69 @@ void find_prev_structure(Graph& g, const Adjacency& full, int size) {
   }
 }
 
+namespace {
+
+// The lowest-numbered successor of t other than t itself, or -1.
+int first_other(const Adjacency& data, int t) {
+  for (int j : data[static_cast<size_t>(t)])
+    if (j != t) return j;
+  return -1;
+}
+
+// Records the walk First_Cycle makes from task 0 while it always takes the
+// lowest-numbered other successor: the lead-in the report shows before the
+// cycle. A walk that turns back, or passes over a successor known to lead
+// nowhere, is no longer that walk.
+struct Straight_Walk {
+  const Adjacency* data;
+  std::vector<int>* path;
+  bool* straight;
+  void start(int s) {
+    if (s != 0) *straight = false;
+    path->assign(1, s);
+  }
+  void step(int t) {
+    if (t != first_other(*data, path->back())) *straight = false;
+    path->push_back(t);
+  }
+  void back(int) { *straight = false; }
+};
+
+}  // namespace
+
 void find_cycle(const Adjacency& data, int size, const Graph& g, FILE* out) {
   dumpe_adj(data, size, out);
   if (size <= 0) return;
   const auto n = static_cast<size_t>(size);
   // The walk from task 0 along the lowest-numbered successor other than the
-  // task itself, when it reaches a task seen before.
+  // task itself, when it reaches a task seen before: shown whole, lead-in
+  // included.
   std::vector<int> walk;
-  std::vector<bool> seen(n, false);
-  int t = 0;
-  bool closed = false;
-  while (true) {
-    walk.push_back(t);
-    seen[static_cast<size_t>(t)] = true;
-    int next = -1;
-    for (int j : data[static_cast<size_t>(t)]) {
-      if (j != t) {
-        next = j;
-        break;
-      }
-    }
-    if (next < 0) break;
-    if (seen[static_cast<size_t>(next)]) {
-      walk.push_back(next);
-      closed = true;
-      break;
-    }
-    t = next;
-  }
-  if (!closed) {
-    // It ran into a task without another successor (task 0 off the cycle,
-    // or a self-loop). Every task the layering left has a predecessor it
-    // left too, so going backwards inside that set always closes a cycle.
+  bool straight = true;
+  std::vector<int> cycle = First_Cycle(
+      size, [&](int i) { return data[static_cast<size_t>(i)].size(); },
+      [&](int i, size_t k) { return data[static_cast<size_t>(i)][k]; }, true,
+      Straight_Walk{&data, &walk, &straight});
+  if (!cycle.empty() && straight && cycle.front() == first_other(data, walk.back())) {
+    walk.push_back(cycle.front());
+  } else {
+    // That walk ran into a task without another successor (task 0 off the
+    // cycle, or a self-loop). Every task the layering left has a predecessor
+    // it left too, so walking backwards inside that set, from its
+    // lowest-numbered task along the lowest-numbered predecessor, always
+    // closes a cycle; it is shown read forwards.
     std::vector<bool> left = unplaced(data, size);
     Adjacency pred(n);
     for (int i = 0; i < size; ++i)
       for (int j : data[static_cast<size_t>(i)])
         if (left[static_cast<size_t>(i)] && left[static_cast<size_t>(j)])
           pred[static_cast<size_t>(j)].push_back(i);
-    int start = -1;
-    for (int i = 0; i < size && start < 0; ++i)
-      if (left[static_cast<size_t>(i)]) start = i;
-    if (start < 0) return;  // no cycle to show
-    std::vector<int> back;
-    std::vector<int> pos(n, -1);
-    int u = start;
-    while (pos[static_cast<size_t>(u)] < 0) {
-      pos[static_cast<size_t>(u)] = static_cast<int>(back.size());
-      back.push_back(u);
-      u = *std::min_element(pred[static_cast<size_t>(u)].begin(),
-                            pred[static_cast<size_t>(u)].end());
-    }
-    // back[pos[u]] <- ... <- back.back() <- u: the cycle, read forwards.
-    walk.clear();
-    walk.push_back(u);
-    for (size_t k = back.size() - 1; k > static_cast<size_t>(pos[static_cast<size_t>(u)]); --k)
-      walk.push_back(back[k]);
-    walk.push_back(u);
+    cycle = First_Cycle(
+        size, [&](int i) { return pred[static_cast<size_t>(i)].size(); },
+        [&](int i, size_t k) { return pred[static_cast<size_t>(i)][k]; }, false);
+    if (cycle.empty()) return;  // no cycle to show
+    walk.assign(1, cycle.front());
+    walk.insert(walk.end(), cycle.rbegin(), cycle.rend());
   }
   for (size_t k = 0; k + 1 < walk.size(); ++k) print_step(g, walk[k], " -> ", out);
   print_step(g, walk.back(), "\n", out);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -76,6 +77,40 @@ std::vector<int> walk_numbers(const std::string& line) {
   return nums;
 }
 
+// The reported walk as its rule reads, over the matrix: from t0 along the
+// lowest-numbered successor other than the task itself until a task comes
+// again; when that walk ends instead, from the lowest-numbered task the
+// layering left, backwards along the lowest-numbered predecessor it left,
+// until a task comes again, read forwards.
+std::vector<int> literal_walk(const std::vector<std::vector<int>>& adj,
+                              const std::vector<int>& left) {
+  const int n = static_cast<int>(adj.size());
+  std::vector<int> walk{0};
+  for (;;) {
+    const int t = walk.back();
+    int next = -1;
+    for (int j = 0; j < n && next < 0; ++j)
+      if (j != t && adj[t][j]) next = j;
+    if (next < 0) break;
+    const bool again = std::find(walk.begin(), walk.end(), next) != walk.end();
+    walk.push_back(next);
+    if (again) return walk;
+  }
+  std::vector<int> back;
+  int u = 0;
+  while (u < n && !left[u]) ++u;
+  while (std::find(back.begin(), back.end(), u) == back.end()) {
+    back.push_back(u);
+    int p = 0;
+    while (!(left[p] && adj[p][u])) ++p;
+    u = p;
+  }
+  walk.assign(1, u);
+  for (size_t k = back.size() - 1; back[k] != u; --k) walk.push_back(back[k]);
+  walk.push_back(u);
+  return walk;
+}
+
 TEST(TgTopology, RandomGraphsAgainstTheLiteralMethod) {
   std::mt19937 rng(7);
   for (int round = 0; round < 300; ++round) {
@@ -145,6 +180,10 @@ TEST(TgTopology, RandomGraphsAgainstTheLiteralMethod) {
       ASSERT_TRUE(std::getline(lines, line)) << text;
       std::vector<int> walk = walk_numbers(line);
       ASSERT_GE(walk.size(), 2u) << text;
+      std::vector<int> left(n, 1);
+      for (const auto& layer : layers)
+        for (int t : layer) left[t] = 0;
+      EXPECT_EQ(walk, literal_walk(adj, left)) << text;
       for (size_t k = 0; k + 1 < walk.size(); ++k)
         EXPECT_TRUE(adj[walk[k]][walk[k + 1]]) << text << line;
       const int last = walk.back();
@@ -180,6 +219,18 @@ TEST(TgTopology, CycleReports) {
       // t0 has a self-loop and an exit to a sink: the self-loop is the cycle.
       {2, {{0, 0, true, 0}, {0, 1, true, 0}},
        "Cyclic task graph!!\n11\n00\nt0(0) -> t0(0)\n"},
+      // t0's lowest successor ends, its other one leads into the cycle: the
+      // walk from t0 is not the one shown.
+      {4, {{0, 1, true, 0}, {0, 2, true, 0}, {2, 3, true, 0}, {3, 2, true, 0}},
+       "Cyclic task graph!!\n0110\n0000\n0001\n0010\nt2(2) -> t3(3) -> t2(2)\n"},
+      // The walk t0 -> t3 -> t4 ends at t2, though t4 also leads back to t3.
+      // Backwards from t2 (left, after t4): t4, t3, t4.
+      {5, {{0, 3, true, 0}, {3, 4, true, 0}, {4, 2, true, 0}, {4, 3, true, 0}},
+       "Cyclic task graph!!\n00010\n00000\n00000\n00001\n00110\nt4(4) -> t3(3) -> t4(4)\n"},
+      // Backwards from t2, the lowest-numbered predecessor is t4 (forwards,
+      // t2 -> t3 -> t4 -> t2 would come first).
+      {5, {{0, 1, true, 0}, {2, 3, true, 0}, {3, 4, true, 0}, {4, 2, true, 0}, {2, 4, true, 0}},
+       "Cyclic task graph!!\n01000\n00000\n00011\n00001\n00100\nt2(2) -> t4(4) -> t2(2)\n"},
       // Program links do not count.
       {2, {{0, 1, true, 0}, {1, 0, false, 1}, {1, 1, true, 0}},
        "Cyclic task graph!!\n01\n01\nt1(1) -> t1(1)\n"},
