@@ -15,7 +15,9 @@ Compiled_Run::Compiled_Run(const char* tool, bool keep) : tool_(tool), keep_(kee
   };
 }
 
-Compiled_Run::~Compiled_Run() { finish(); }
+Compiled_Run::~Compiled_Run() {
+  if (!keep_) remove_all();
+}
 
 void Compiled_Run::set_step(Step step) { step_ = std::move(step); }
 
@@ -64,8 +66,6 @@ bool Compiled_Run::write_model(const std::string& path, bool named,
   return write(path);
 }
 
-void Compiled_Run::made(const std::string& path) { made_.push_back(path); }
-
 void Compiled_Run::fragments(const std::vector<std::string>& names) {
   fragments_.insert(fragments_.end(), names.begin(), names.end());
 }
@@ -85,10 +85,6 @@ bool Compiled_Run::compile(const std::string& program, const std::vector<std::st
 
 bool Compiled_Run::run(const std::vector<std::string>& args, const Step& step) {
   return step ? step(simulator_, args) : step_(simulator_, args);
-}
-
-void Compiled_Run::finish() {
-  if (!keep_) remove_all();
 }
 
 void Compiled_Run::discard() { remove_all(); }

@@ -20,7 +20,7 @@ public:
 
   // Steps run through Run_Step under the tool's name until set_step.
   Compiled_Run(const char* tool, bool keep);
-  // Cleans up as finish does.
+  // Removes what the run made, unless it is to be kept.
   ~Compiled_Run();
   Compiled_Run(const Compiled_Run&) = delete;
   Compiled_Run& operator=(const Compiled_Run&) = delete;
@@ -53,8 +53,6 @@ public:
   // made or written; the driver says so.
   bool write_model(const std::string& path, bool named,
                    const std::function<bool(const std::string&)>& write);
-  // A file the driver made in the work folder itself, removed at the end.
-  void made(const std::string& path);
   // Files the generator writes into the work folder, removed at the end.
   void fragments(const std::vector<std::string>& names);
 
@@ -67,8 +65,6 @@ public:
   // The simulator built, through the step or the one given.
   bool run(const std::vector<std::string>& args, const Step& step = nullptr);
 
-  // Removes what the run made, unless kept; once.
-  void finish();
   // Removes what the run made even when it is to be kept: nothing was run.
   void discard();
 
