@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "common/address_write.h"
-#include "common/exact_real.h"
 #include "common/law.h"
 #include "common/pnl_writer.h"
 
@@ -32,11 +31,7 @@ void each_output(const TRANS_DESC& t, F f) {
 }  // namespace
 
 void Write_Init_Mark_EG(FILE* out, const PLACE_DESC& place) {
-  std::fprintf(out, "%1d ", place.Init_Pop);
-  for (double lag : place.Lag_Times) {
-    Print_Exact_Real(out, 8, 4, lag);
-    std::fputc(' ', out);
-  }
+  Write_Init_Mark_PN(out, place.Init_Pop, place.Lag_Times);
 }
 
 int Write_EG_As_PNL(const EventGraph& g, FILE* out, const std::string& toolname) {

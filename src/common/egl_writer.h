@@ -21,7 +21,7 @@ int Write_EG_As_EGL(const EventGraph& graph, const std::string& path,
 int Write_EG_As_PNL(const EventGraph& graph, FILE* out, const std::string& toolname);
 int Write_EG_As_EGL(const EventGraph& graph, FILE* out, const std::string& toolname);
 
-// "%1d " with the token count, then "%8.4f " per lag.
+// Write_Init_Mark_PN with the token count and the lags (in file order).
 void Write_Init_Mark_EG(FILE* out, const PLACE_DESC& place);
 
 }  // namespace orv

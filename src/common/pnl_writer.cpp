@@ -32,7 +32,7 @@ int Write_To_Path(const std::string& path, const std::function<void(FILE*)>& wri
 // What these write is read back (lorvat's output, the net quanter hands to
 // tarvin): every real keeps the digits that make it the same double, and
 // looks as before wherever the usual decimals already do.
-void Write_Init_Mark_PN(FILE* out, int count, const std::vector<double>& lags) {
+void Write_Init_Mark_PN(FILE* out, int count, std::span<const double> lags) {
   std::fprintf(out, "%1d ", count);
   for (double lag : lags) {
     Print_Exact_Real(out, 8, 4, lag);

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "common/address_write.h"
 #include "common/petri_net.h"
@@ -22,8 +22,9 @@ int Write_PN_As_PNL(const pn::PetriNet& net, const std::string& path,
 // message, nothing written) for a net PNL cannot express.
 int Write_PN_As_PNL(const pn::PetriNet& net, FILE* out, const std::string& toolname);
 
-// "%1d " with the count, then "%8.4f " per lag.
-void Write_Init_Mark_PN(FILE* out, int count, const std::vector<double>& lags);
+// "%1d " with the count, then each lag as an exact "%8.4f" real
+// (exact_real.h) and a blank: the marking of a PNL place or an EGL arc.
+void Write_Init_Mark_PN(FILE* out, int count, std::span<const double> lags);
 // The routing keyword and its list; nothing without a routing.
 void Write_Routing(FILE* out, int outdegree, const pn::ROUTING* routing);
 

@@ -1,9 +1,10 @@
 #include "wembric.h"
 
 #include <string>
+#include <vector>
 
-#include "common/exact_real.h"
 #include "common/law.h"
+#include "common/pnl_writer.h"
 #include "common/value_list.h"
 
 namespace orv::pn {
@@ -34,11 +35,8 @@ void law(FILE* out, const LAW_DESC* l) {
 // The lags are stored last written first; the k-th token of an event graph
 // is the k-th to be consumed, so they go out in the order they were written.
 void init_mark(FILE* out, const PL_DES& p) {
-  std::fprintf(out, "%1d ", p.Init_Pop);
-  for (auto lag = p.Lag_Times.rbegin(); lag != p.Lag_Times.rend(); ++lag) {
-    Print_Exact_Real(out, 8, 4, *lag);
-    std::fputc(' ', out);
-  }
+  Write_Init_Mark_PN(out, p.Init_Pop,
+                     std::vector<double>(p.Lag_Times.rbegin(), p.Lag_Times.rend()));
 }
 
 }  // namespace
