@@ -96,11 +96,6 @@ std::string shell_quote(const std::string& s) {
   return q + "'";
 }
 
-std::string last_component(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // "" when the directory cannot be made.
 std::string make_private_dir() {
   const char* tmp = std::getenv("TMPDIR");
@@ -251,8 +246,8 @@ bool prepare(Job& job, const std::string& lp_name, const std::string& res_name,
              const std::function<void(FILE*)>& write) {
   job.dir = make_private_dir();
   if (job.dir.empty()) return false;
-  job.lp_path = job.dir + "/" + last_component(lp_name);
-  job.res_path = job.dir + "/" + last_component(res_name);
+  job.lp_path = job.dir + "/" + Base_Of(lp_name);
+  job.res_path = job.dir + "/" + Base_Of(res_name);
   FILE* f = std::fopen(job.lp_path.c_str(), "w");
   if (!f) {
     remove_private_dir(job.dir);
