@@ -19,7 +19,6 @@ void Write_Address(FILE* out, const pn::ADDRESS* a) {
   }
 }
 
-
 void Write_Opt_String(FILE* out, const std::string& s, int mode) {
   if (s.empty()) return;
   switch (mode) {
@@ -30,6 +29,5 @@ void Write_Opt_String(FILE* out, const std::string& s, int mode) {
     default: std::fputs(s.c_str(), out); break;
   }
 }
-
 
 }  // namespace orv

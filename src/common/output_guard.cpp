@@ -46,7 +46,6 @@ void forget_temp(const std::string& t) {
   Forget_On_Signal(t);
 }
 
-
 // What a name stands for once its links are followed, as "> name" would
 // write it: the link stays and what it names is replaced. Relative links are
 // read from the link's own folder; a loop or an unreadable link leaves the

@@ -73,7 +73,6 @@ std::string Base_Of(const std::string& path) {
 
 namespace {
 
-
 // One file, or one name in one folder (for a file not there yet).
 bool same_place(const std::string& a, const std::string& b) {
   if (Same_File(a, b)) return true;

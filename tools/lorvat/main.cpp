@@ -4,7 +4,6 @@
 
 #include "common/args.h"
 #include "common/output_guard.h"
-#include "petri/pnl_reader.h"
 #include "run.h"
 
 int main(int argc, char** argv) {

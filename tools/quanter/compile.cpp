@@ -1,9 +1,7 @@
 #include "compile.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "common/compiled_run.h"

@@ -1,15 +1,12 @@
 #include "compile.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/compiled_run.h"
 #include "common/egl_writer.h"
-#include "common/execute.h"
 #include "common/resources.h"
 #include "common/work_files.h"
 
