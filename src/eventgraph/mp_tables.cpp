@@ -49,17 +49,6 @@ int is_recycled(int t, const EventGraph& Reseau) {
   return 0;
 }
 
-int is_fifo(const EventGraph& Reseau) {
-  for (int t = 0; t < Reseau.Size && idx(t) < Reseau.T.size(); ++t) {
-    const TRANS_DESC* tr = Reseau.T[idx(t)].get();
-    if (tr == nullptr) continue;
-    if (!is_recycled(t, Reseau) && !is_constant(tr->Trans_Law.get())) return 0;
-    for (const PLACE_DESC* q : tr->Inputs)
-      if (!is_constant(q->Place_Law.get())) return 0;
-  }
-  return 1;
-}
-
 namespace {
 
 std::string named(const Text& name) { return name.empty() ? "" : " \"" + std::string(name.c_str()) + "\""; }
@@ -88,6 +77,8 @@ std::string Fifo_Fault(const EventGraph& Reseau) {
   }
   return "";
 }
+
+int is_fifo(const EventGraph& Reseau) { return Fifo_Fault(Reseau).empty() ? 1 : 0; }
 
 std::string Flat_Fault(const EventGraph& Reseau) {
   // In the order written: the places are numbered from the last one.

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "common/graph_walks.h"
-#include "eventgraph/egl_reader.h"
 
 namespace orv::eg {
 

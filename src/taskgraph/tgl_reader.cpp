@@ -154,8 +154,6 @@ GraphPtr Read_Network(const std::string& path) {
   return Read_Network(path, ctx);
 }
 
-GraphPtr Read_Network(FILE* in) { return Read_Network(in, Read_Context{}); }
-
 GraphPtr Read_Network_Buffer(std::string_view text) {
   return Read_Network_Buffer(text, Read_Context{});
 }

@@ -33,7 +33,6 @@ GraphPtr Read_Network(FILE* in, const Read_Context& ctx);
 GraphPtr Read_Network_Buffer(std::string_view text, const Read_Context& ctx);
 // The same without a trace.
 GraphPtr Read_Network(const std::string& path);
-GraphPtr Read_Network(FILE* in);
 GraphPtr Read_Network_Buffer(std::string_view text);
 
 // The link table of each task, the largest depth, the layers and the

@@ -4,7 +4,6 @@
 #include <deque>
 
 #include "common/random_variates.h"
-#include "eventgraph/egl_reader.h"
 
 namespace bemmick {
 

@@ -28,7 +28,6 @@ namespace {
 
 const char* const TOOL = "cadrix";
 
-
 // A file of the chain is made afresh: an older one, or a link planted under
 // the name, is removed rather than written through or read back.
 bool clear(const std::string& path) {
@@ -112,16 +111,15 @@ int Initialize_Resources(orv::Resources& res, int Checking, bool Debug) {
 bool Make_Work_Files(const orv::Resources& res, Work_Paths& work, int Keep, const std::string& Graph_File,
                      const std::string& Out_File) {
   struct Named {
-    int Resource;
     const char* Variable;
     const char* Base;
     std::string* Path;
   };
-  const Named files[] = {{TMP_EGL_FILE, "TMP_EGL_FILE", "cadrix.egl", &work.Egl},
-                         {TMP_EGL_FILE2, "TMP_EGL_FILE2", "cadrix2.egl", &work.Egl2},
-                         {TMP_MAT_FILE, "TMP_MAT_FILE", "cadrix.mat", &work.Mat},
-                         {TMP_RES_FILE, "TMP_RES_FILE", "cadrix.res", &work.Res},
-                         {TMP_QUORREL_FILE, "TMP_QUORREL_FILE", "cadrix.dat", &work.Dat}};
+  const Named files[] = {{"TMP_EGL_FILE", "cadrix.egl", &work.Egl},
+                         {"TMP_EGL_FILE2", "cadrix2.egl", &work.Egl2},
+                         {"TMP_MAT_FILE", "cadrix.mat", &work.Mat},
+                         {"TMP_RES_FILE", "cadrix.res", &work.Res},
+                         {"TMP_QUORREL_FILE", "cadrix.dat", &work.Dat}};
   bool all_named = true;
   for (const Named& f : files) all_named = all_named && std::getenv(f.Variable) != nullptr;
   if (!all_named) {

@@ -6,7 +6,6 @@
 
 #include "common/args.h"
 #include "common/output_guard.h"
-#include "eventgraph/egl_reader.h"
 #include "run.h"
 
 namespace {

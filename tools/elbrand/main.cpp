@@ -7,7 +7,6 @@
 #include "common/args.h"
 #include "common/output_guard.h"
 #include "run.h"
-#include "taskgraph/tgl_reader.h"
 
 int main(int argc, char** argv) {
   const char* prog = elbrand::kProg;

@@ -6,7 +6,6 @@
 #include <unordered_map>
 
 #include "common/random_variates.h"
-#include "taskgraph/tgl_reader.h"
 #include "common/physical_memory.h"
 
 namespace elbrand {
