@@ -61,16 +61,12 @@ def main():
             continue
         data = open(f, "rb").read()
         tormial(prennic(data) if f.endswith(".pnl") else data, f)
-    # random_check.py reads its kind from the command line.
-    argv = sys.argv[:]
-    for kind in ([], ["--sparse"]):
-        sys.argv[:] = ["random_check.py"] + kind
-        rng = random.Random(seed * 2 + len(kind))
+    for sparse in (False, True):
+        rng = random.Random(seed * 2 + sparse)
         for i in range(count):
-            nt, places, marking = random_check.random_net(rng)
+            nt, places, marking = random_check.random_net(rng, sparse)
             tormial(prennic(random_check.pnl(nt, places, marking).encode()),
-                    "random net %d %s" % (i, " ".join(kind)))
-    sys.argv[:] = argv
+                    "random net %d %s" % (i, "--sparse" if sparse else ""))
 
     for f in sorted(glob.glob(os.path.join(ROOT, "tests/cli/umbrisk/fixtures/*"))
                     + glob.glob(os.path.join(ROOT, "examples/cell.txt"))):

@@ -25,8 +25,9 @@ std::string num(double v) { return orv::Exact_Real(8, 4, v); }
 
 void print_valtor_law(FILE* f, const orv::LAW_DESC& law, Seeds& seeds) {
   const auto& P = law.Parameters;
-  auto p = [&](std::size_t i) { return num(i < P.size() ? P[i] : 0.0); };
+  // A parameter the law lacks is 0; p is its text, v its value.
   auto v = [&](std::size_t i) { return i < P.size() ? P[i] : 0.0; };
+  auto p = [&](std::size_t i) { return num(v(i)); };
   switch (law.Name) {
     case 'B':
       std::fprintf(f, "new Binomial( 1, %s", p(0).c_str());

@@ -37,13 +37,11 @@ int main(int argc, char** argv) {
       // A horizon is a positive time the model's TMAX line can hold as
       // written ("%12f"): nan, infinities and huge values are no horizon.
       const char* v = args.value();
-      if (v != nullptr && orv::read_real(v, o.tmax) && o.tmax > 0 && o.tmax <= kMaxTmax) {
-        args.resume_at(args.index() + 2);
-      } else {
+      // The value is the option's even when refused, not a word of its own.
+      if (v != nullptr) args.resume_at(args.index() + 2);
+      if (v == nullptr || !orv::read_real(v, o.tmax) || !(o.tmax > 0 && o.tmax <= kMaxTmax)) {
         std::fprintf(stderr, "%s: usage: real expected after -tmax\n", kTag);
         args.fail();
-        // The refused value is the option's, not a word of its own.
-        if (v != nullptr) args.resume_at(args.index() + 2);
       }
     } else if (args.is("-allbounded")) {
       o.allbounded = true;

@@ -42,10 +42,10 @@ def run(cmd, env=None, timeout=120):
 
 
 def make_net(rng, tags):
-    """A net text and its transitions as (name, delay, is_source)."""
+    """A net text and its transitions as (name, delay)."""
     nt = rng.randint(2, 4)
     trans = []  # [delay, inputs [(place, w)], outputs [(place, w)]]
-    places = []  # [holding, tokens, lags, outputs-count placeholder]
+    places = []  # [holding, tokens, lags]
     for _ in range(nt):
         trans.append([rng.choice([1, 1, 2, 3]), [], []])
 
@@ -94,14 +94,13 @@ def make_net(rng, tags):
             p = new_place(0, 1)
             trans[t][1].append((p, 1))
             trans[t][2].append((p, 1))
-    names = []
-    for t in range(nt):
+
+    def tagged(name):
         de = tags == "all" or (tags == "some" and rng.random() < 0.5)
-        names.append(("VALTOR|" if de else "") + "t%d" % (t + 1))
-    pnames = []
-    for p in range(len(places)):
-        de = tags == "all" or (tags == "some" and rng.random() < 0.5)
-        pnames.append(("VALTOR|" if de else "") + "p%d" % (p + 1))
+        return ("VALTOR|" if de else "") + name
+
+    names = [tagged("t%d" % (t + 1)) for t in range(nt)]
+    pnames = [tagged("p%d" % (p + 1)) for p in range(len(places))]
     # Arcs of each place to its output transitions, in transition order.
     pout = [[] for _ in places]
     for t in range(nt):
@@ -116,13 +115,7 @@ def make_net(rng, tags):
         route = (" Random " + routed[p]) if p in routed and len(pout[p]) == 2 else ""
         arcs = "".join(" , %d%s" % (t + 1, " %d" % w if w > 1 else "") for t, w in pout[p])
         lines.append('P %d "%s" C %d.0 %d%s%s%s ;' % (p + 1, pnames[p], hold, tokens, lag, route, arcs))
-    info = []
-    for t in range(nt):
-        real_inputs = [p for p, _ in trans[t][1]
-                       if not (places[p][0] == 0 and (p, 1) in trans[t][2] and (p, 1) in trans[t][1]
-                               and len(pout[p]) == 1)]
-        info.append((names[t], trans[t][0], not real_inputs))
-    return "\n".join(lines) + "\n", info
+    return "\n".join(lines) + "\n", [(names[t], trans[t][0]) for t in range(nt)]
 
 
 def quanter_counts(net, at, env):
@@ -142,10 +135,10 @@ def program_counts(out):
     return got
 
 
-def check(path, net, info, env):
-    """("right" | "refused" | "wrong", detail)."""
-    want_at = {}
-    for at in sorted({T - d for _, d, _ in info} | {T}):
+def check(path, net, info, env, at_T):
+    """("right" | "refused" | "wrong", detail); at_T: quanter's counts at T."""
+    want_at = {T: at_T}
+    for at in sorted({T - d for _, d in info}):
         c = quanter_counts(net, at, env)
         if c is None:
             return "wrong", "quanter failed at %d" % at
@@ -154,7 +147,7 @@ def check(path, net, info, env):
         rc, out, err = run(["quanter", "-f", net, "-tmax", str(T), "-compile"], env)
         if rc != 0:
             return refusal(rc, err)
-        for i, (name, d, _) in enumerate(info):
+        for i, (name, d) in enumerate(info):
             m = re.search(r"^Y_%d\[\d+\] =\s+(-?\d+)" % i, out, re.M)
             if m:
                 want = want_at[T].get(i)
@@ -177,7 +170,7 @@ def check(path, net, info, env):
         # A run the library stops (a loop of no time) is a refusal.
         return refusal(rc, err)
     got = program_counts(out)
-    for i, (name, d, _) in enumerate(info):
+    for i, (name, d) in enumerate(info):
         want = want_at[T - d].get(i)
         if got.get(name) != want:
             return "wrong", "%s: %s where quanter has %s" % (name, got.get(name), want)
@@ -211,10 +204,11 @@ def main():
         here = os.getcwd()
         os.chdir(folder)
         try:
-            if quanter_counts("net.pnl", T, env) is None:
+            at_T = quanter_counts("net.pnl", T, env)
+            if at_T is None:
                 skipped += 1
                 continue
-            verdict, why = check(path, "net.pnl", info, env)
+            verdict, why = check(path, "net.pnl", info, env, at_T)
         finally:
             os.chdir(here)
         if verdict == "right":
