@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -34,6 +35,20 @@ Read_Result Read_Whole_Stream(FILE* in, std::string& text, size_t limit) {
     text.append(chunk, n);
   }
   return std::ferror(in) ? Read_Result::Read_Error : Read_Result::Ok;
+}
+
+bool Read_Word(FILE* in, std::string& word) {
+  word.clear();
+  int c = std::getc(in);
+  while (c != EOF && std::isspace(c)) c = std::getc(in);
+  if (c == EOF) return false;
+  while (c != EOF && !std::isspace(c)) {
+    if (word.size() == Max_Word_Bytes) throw Word_Too_Long{};
+    word.push_back(static_cast<char>(c));
+    c = std::getc(in);
+  }
+  if (c != EOF) std::ungetc(c, in);
+  return true;
 }
 
 std::string Word_Too_Long_Text() {

@@ -22,6 +22,11 @@ inline constexpr size_t Max_Word_Bytes = size_t{1} << 20;
 // with Print_Word_Too_Long and fails.
 struct Word_Too_Long {};
 
+// One white-space separated word, as fscanf's "%s" reads it: leading white
+// space skipped, the delimiter left in the stream. False at the end of the
+// text; a word longer than Max_Word_Bytes throws Word_Too_Long.
+bool Read_Word(FILE* in, std::string& word);
+
 // "more than <Max_Word_Bytes> bytes in one word of model text; not read.",
 // and the line "<tag>: error: " that text.
 std::string Word_Too_Long_Text();

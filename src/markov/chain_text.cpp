@@ -26,22 +26,6 @@ __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
   return buf;
 }
 
-// One whitespace-separated word; a longer one than Max_Word_Bytes throws
-// Word_Too_Long (Read_Chain reports it).
-bool read_word(FILE* in, std::string& w) {
-  w.clear();
-  int c;
-  do c = std::getc(in);
-  while (c != EOF && std::isspace(c));
-  while (c != EOF && !std::isspace(c)) {
-    if (w.size() == Max_Word_Bytes) throw Word_Too_Long{};
-    w.push_back(static_cast<char>(c));
-    c = std::getc(in);
-  }
-  if (c != EOF) std::ungetc(c, in);
-  return !w.empty();
-}
-
 // Where a triple could not be stored the reader says so and goes on.
 void store(MARKOV_CHAIN& C, int r, int c, double v, bool rewards, double reward) {
   if (!Set_Sparse_Matrix_Entry(C.Generator, r, c, v)) {
@@ -73,13 +57,13 @@ bool read_full(FILE* in, MARKOV_CHAIN& C, bool debug) {
 bool read_reward(FILE* in, double& reward) {
   std::string w;
   char buf[160];
-  if (!read_word(in, w)) {
+  if (!Read_Word(in, w)) {
     std::snprintf(buf, sizeof buf, "%s: error: could not read reward", kTag);
     error(buf);
     return false;
   }
   if (w == "wr") {
-    if (!read_word(in, w)) {
+    if (!Read_Word(in, w)) {
       std::snprintf(buf, sizeof buf, "%s: error: could not read reward", kTag);
       error(buf);
       return false;
@@ -118,7 +102,7 @@ bool read_sparse(FILE* in, MARKOV_CHAIN& C, bool rewards, bool& stopped) {
     store(C, r, c, v, rewards, reward);
   }
   std::string stop;
-  read_word(in, stop);  // the end marker, "stop" by convention
+  Read_Word(in, stop);  // the end marker, "stop" by convention
   stopped = stop == "stop";
   return true;
 }
@@ -186,7 +170,7 @@ namespace {
 bool read_chain(FILE* in, MARKOV_CHAIN& Chain, bool debug) {
   std::string w;
   int type = 0;
-  if (read_word(in, w)) {
+  if (Read_Word(in, w)) {
     if (w == "discrete" || w == "1") type = DISCRETE_TIME;
     else if (w == "continuous" || w == "2") type = CONTINUOUS_TIME;
   }
@@ -198,9 +182,9 @@ bool read_chain(FILE* in, MARKOV_CHAIN& Chain, bool debug) {
 
   bool rewards = false, sparse = false;
   int size = -1;
-  if (read_word(in, w) && w == "reward") {
+  if (Read_Word(in, w) && w == "reward") {
     rewards = true;
-    read_word(in, w);
+    Read_Word(in, w);
   }
   if (w == "sparse") {
     sparse = true;

@@ -104,7 +104,7 @@ int Is_Uniform(const INTERACTION_GRAPH& G) {
 namespace {
 
 // Words of the graph text straight from the stream's buffer: the arcs of a
-// large graph are millions of words, each read as read_word and word_int
+// large graph are millions of words, each read as Read_Word and word_int
 // would, without a string or a conversion call per word.
 class Word_Reader {
  public:
@@ -182,9 +182,9 @@ void store_arcs(SP_BOOL_MAT& A, const std::vector<int>& from, const std::vector<
 
 Interaction_Graph read_graph(FILE* Input, bool debug) {
   std::string word;
-  if (!text::read_word(Input, word)) return nullptr;
+  if (!Read_Word(Input, word)) return nullptr;
   const bool sparse = word == "sp";
-  if (sparse && !text::read_word(Input, word)) return nullptr;
+  if (sparse && !Read_Word(Input, word)) return nullptr;
   int n = 0;
   if (!text::word_int(word, n)) return nullptr;
   if (n < 1) {

@@ -15,8 +15,6 @@ constexpr const char* FULL_TAG = "FullMat";
 constexpr const char* SP_TAG = "SpMat";
 constexpr double eps = M_INFINITY;
 
-using text::read_word;
-
 // No max-plus value is undefined or plus infinity; minus infinity stays a
 // value below eps.
 bool is_value(double v) { return !std::isnan(v) && v != HUGE_VAL; }
@@ -59,7 +57,7 @@ int read_triples(FILE* in, const char* tag, Store store) {
     }
   }
   std::string closing;
-  read_word(in, closing);
+  Read_Word(in, closing);
   return ok;
 }
 
@@ -71,7 +69,7 @@ int read_words(FILE* in, int rows, int cols, std::string word, bool have, const 
                const char* below_eps_tag, Store store) {
   for (int i = 0; i < rows; ++i) {
     for (int j = 0; j < cols; ++j) {
-      if (i != 0 || j != 0) have = read_word(in, word);
+      if (i != 0 || j != 0) have = Read_Word(in, word);
       double value = 0;
       if (have && word_real(word, value)) {
         if (value < eps) {
@@ -135,7 +133,7 @@ int Full_Read_SP_Matrix_Entry(FULL_MAXPLUS_MATRIX& A, int Row, int Col, double V
 int Full_Read_MaxPlus_Matrix(FILE* Input, FULL_MAXPLUS_MATRIX& A) {
   return text::bounded(stdout, FULL_TAG, 0, [&] {
     std::string word;
-    const bool have = read_word(Input, word);
+    const bool have = Read_Word(Input, word);
     if (have && word == "sp") return Full_Read_SP_MaxPlus_Matrix(Input, A);
     return read_words(Input, A.Rows, A.Cols, word, have, FULL_TAG, FULL_TAG,
                       [&A](int i, int j, double v) {
@@ -156,7 +154,7 @@ int Full_Read_SP_MaxPlus_Matrix(FILE* Input, FULL_MAXPLUS_MATRIX& A) {
 int Full_Read_Full_Matrix_Entry(FILE* Input, FULL_MAXPLUS_MATRIX& A, int Row, int Col) {
   return text::bounded(stdout, FULL_TAG, 0, [&] {
     std::string word;
-    if (!read_word(Input, word)) return 0;
+    if (!Read_Word(Input, word)) return 0;
     double value = 0;
     if (word_real(word, value)) {
       if (value < eps) {
@@ -224,7 +222,7 @@ int SP_Read_SP_Matrix_Entry(SP_MAXPLUS_MATRIX& M, int Row, int Col, double Val) 
 int SP_Read_MaxPlus_Matrix(FILE* Input, SP_MAXPLUS_MATRIX& M) {
   return text::bounded(stdout, SP_TAG, 0, [&] {
     std::string word;
-    const bool have = read_word(Input, word);
+    const bool have = Read_Word(Input, word);
     if (have && word == "sp") return SP_Read_SP_MaxPlus_Matrix(Input, M);
     return read_words(Input, M.Rows, M.Cols, word, have, SP_TAG, nullptr,
                       [&M](int i, int j, double v) {
@@ -246,7 +244,7 @@ int SP_Read_SP_MaxPlus_Matrix(FILE* Input, SP_MAXPLUS_MATRIX& M) {
 int SP_Read_Full_Matrix_Entry(FILE* Input, SP_MAXPLUS_MATRIX& M, int Row, int Col) {
   return text::bounded(stdout, SP_TAG, 0, [&] {
     std::string word;
-    const bool have = read_word(Input, word);
+    const bool have = Read_Word(Input, word);
     double value = 0;
     if (have && word_real(word, value)) {
       if (Set_SP_Matrix_Entry(M, Row, Col, value)) return 1;

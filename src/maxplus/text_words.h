@@ -13,23 +13,6 @@
 
 namespace orv::mp::text {
 
-// As fscanf "%s" reads a word: leading white space is skipped and the
-// delimiter stays in the stream. A word longer than Max_Word_Bytes throws
-// Word_Too_Long; the public readers catch it (see bounded).
-inline bool read_word(FILE* in, std::string& word) {
-  word.clear();
-  int c = std::getc(in);
-  while (c != EOF && std::isspace(c)) c = std::getc(in);
-  if (c == EOF) return false;
-  while (c != EOF && !std::isspace(c)) {
-    if (word.size() == Max_Word_Bytes) throw Word_Too_Long{};
-    word.push_back(static_cast<char>(c));
-    c = std::getc(in);
-  }
-  if (c != EOF) std::ungetc(c, in);
-  return true;
-}
-
 // `read()`'s result, or `failed` after the message when a word was too long.
 template <class R, class Read>
 R bounded(FILE* out, const char* tag, R failed, Read&& read) {
@@ -64,12 +47,12 @@ inline bool word_real(const std::string& word, double& value) {
 
 inline bool read_int(FILE* in, int& value) {
   std::string word;
-  return read_word(in, word) && word_int(word, value);
+  return Read_Word(in, word) && word_int(word, value);
 }
 
 inline bool read_real(FILE* in, double& value) {
   std::string word;
-  return read_word(in, word) && word_real(word, value);
+  return Read_Word(in, word) && word_real(word, value);
 }
 
 // A weight is written as an integer when it is one.

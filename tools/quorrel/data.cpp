@@ -14,21 +14,6 @@ namespace {
 
 const char* prog() { return "quorrel"; }
 
-// A word longer than Max_Word_Bytes throws Word_Too_Long (Read_Data reports
-// it).
-bool next_word(FILE* in, std::string& w) {
-  w.clear();
-  int c;
-  while ((c = std::fgetc(in)) != EOF && std::isspace(static_cast<unsigned char>(c))) {
-  }
-  while (c != EOF && !std::isspace(static_cast<unsigned char>(c))) {
-    if (w.size() == orv::Max_Word_Bytes) throw orv::Word_Too_Long{};
-    w.push_back(static_cast<char>(c));
-    c = std::fgetc(in);
-  }
-  return !w.empty();
-}
-
 // Whole words only: "1.5x" (or "1.5" then a NUL byte) in a data file is a
 // mistake, not 1.5.
 bool parse_real(const std::string& w, double& out) {
@@ -61,8 +46,8 @@ namespace {
 int read_data(FILE* in, orv::qn::SEQUENCE& s, double& lambda, bool& has_customer, int& customer) {
   std::string w;
   long T = 0, D = 0;
-  bool ok = next_word(in, w) && parse_real(w, lambda) && next_word(in, w) && parse_int(w, T) &&
-            next_word(in, w) && parse_int(w, D);
+  bool ok = orv::Read_Word(in, w) && parse_real(w, lambda) && orv::Read_Word(in, w) && parse_int(w, T) &&
+            orv::Read_Word(in, w) && parse_int(w, D);
   // A period of no value leaves nothing to repeat and divides by zero.
   if (!ok || !(lambda > 0) || D < 1) {
     std::fprintf(stderr, "%s: error: bad beginning of data file.\n", prog());
@@ -92,7 +77,7 @@ int read_data(FILE* in, orv::qn::SEQUENCE& s, double& lambda, bool& has_customer
   try {
     for (long i = 0; i <= T; ++i) {
       double v = 0.0;
-      bool is_eps = next_word(in, w) && w == "eps";
+      bool is_eps = orv::Read_Word(in, w) && w == "eps";
       if (!is_eps && !parse_real(w, v)) {
         std::fprintf(stderr, "%s: error reading transients data: found \"%s\".\n", prog(), w.c_str());
         return -1;
@@ -108,7 +93,7 @@ int read_data(FILE* in, orv::qn::SEQUENCE& s, double& lambda, bool& has_customer
   try {
     for (long i = 0; i < D; ++i) {
       double v = 0.0;
-      if (!next_word(in, w) || !parse_real(w, v)) {
+      if (!orv::Read_Word(in, w) || !parse_real(w, v)) {
         std::fprintf(stderr, "%s: error reading period data.\n", prog());
         return -1;
       }
@@ -129,7 +114,7 @@ int read_data(FILE* in, orv::qn::SEQUENCE& s, double& lambda, bool& has_customer
     return -1;
   }
   long n = 0;
-  has_customer = next_word(in, w) && parse_int(w, n);
+  has_customer = orv::Read_Word(in, w) && parse_int(w, n);
   if (has_customer) {
     customer = static_cast<int>(n);
     if (customer < -1) {
