@@ -4,7 +4,6 @@
 #include "common/scc.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -20,14 +19,7 @@ class Words {
   // The next whitespace-separated word; false at the end of the text. A
   // word longer than Max_Word_Bytes throws Word_Too_Long.
   bool next(std::string& w) {
-    w.clear();
-    int c;
-    while ((c = std::fgetc(in_)) != EOF && std::isspace(c)) {}
-    if (c == EOF) return false;
-    do {
-      if (w.size() == Max_Word_Bytes) throw Word_Too_Long{};
-      w.push_back(static_cast<char>(c));
-    } while ((c = std::fgetc(in_)) != EOF && !std::isspace(c));
+    if (!Read_Word(in_, w)) return false;
     ++count_;
     return true;
   }
