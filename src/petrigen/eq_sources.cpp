@@ -45,9 +45,6 @@ bool Module_Writer::source_law_ok(int t) {
   return true;
 }
 
-// Firings in hand: the tokens of the source's loop over the arc's weight.
-int Module_Writer::batch_of(int t) { return Source_Multiplicity(*Net, t); }
-
 void Module_Writer::Gen_Source_Code() {
   if (!has_eq_source()) return;
   if (Class_Mode)
@@ -63,7 +60,7 @@ void Module_Writer::Gen_Source_Code() {
     w("  /* Transition %d (%s) */\n", t, S(c_comment(Tr(t).Name)));
     if (Class_Mode && Is_Input_Number(*Net, 'T', t) != -1) w("  if ( !Is_Input_Trans[%d] )\n", t);
     w("    for( i = From; i < To; i++ ) {\n");
-    const int b = batch_of(t);
+    const int b = Source_Multiplicity(*Net, t);
     // An empty loop never fires.
     if (b > 0) {
       const LAW_DESC* law = Tr(t).Tr_Law.get();

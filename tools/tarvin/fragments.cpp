@@ -62,9 +62,6 @@ class Fragment_Writer : public orv::gen::Recursion_Writer {
   void gen_file_header();
   int source_letter(int t);
   double param(int t, size_t k);
-  int multiplicity(int t);
-  int constant_period(int t);
-  std::vector<std::pair<int, int>> start_groups(int t);
   orv::gen::Discrete_Law discrete_of(int t);
   bool infinite_throughput(int t);
   bool any_source_law(char letter);
@@ -191,14 +188,6 @@ double Fragment_Writer::param(int t, size_t k) {
   return law && k < law->Parameters.size() ? law->Parameters[k] : 0.0;
 }
 
-int Fragment_Writer::multiplicity(int t) { return orv::gen::Source_Multiplicity(*Net, t); }
-
-int Fragment_Writer::constant_period(int t) { return orv::gen::Source_Period(*Net, t, ctx.Scale); }
-
-std::vector<std::pair<int, int>> Fragment_Writer::start_groups(int t) {
-  return orv::gen::Source_Start_Groups(*Net, t, ctx.Scale);
-}
-
 orv::gen::Discrete_Law Fragment_Writer::discrete_of(int t) {
   const LAW_DESC* law = Tr(t).Tr_Law.get();
   return law ? orv::gen::Sort_Discrete_Law(*law) : orv::gen::Discrete_Law{};
@@ -212,7 +201,8 @@ bool Fragment_Writer::infinite_throughput(int t) {
       return d.pr_zero >= 1 || d.sorted.empty();
     }
     case 'C':
-      return multiplicity(t) > 0 && constant_period(t) <= 0;
+      return orv::gen::Source_Multiplicity(*Net, t) > 0 &&
+             orv::gen::Source_Period(*Net, t, ctx.Scale) <= 0;
     default:
       return false;
   }
@@ -252,7 +242,8 @@ void Fragment_Writer::gen_source_declarations() {
           // The first token one delay after tick 0 (or after the lag of the
           // tokens in hand), in ticks like the rest; firings in hand that
           // start later have phases of their own.
-          const std::vector<std::pair<int, int>> groups = start_groups(t);
+          const std::vector<std::pair<int, int>> groups =
+              orv::gen::Source_Start_Groups(*Net, t, ctx.Scale);
           w("int\tT_Phase_%d = %d;\n", t, ticks_of(p0) + (groups.empty() ? 0 : groups[0].first) + 1);
           for (size_t g = 1; g < groups.size(); ++g)
             w("int\tT_Phase_%d_%d = %d;\n", t, static_cast<int>(g),
@@ -299,7 +290,7 @@ void Fragment_Writer::Gen_Source_Code() {
   for (int t = 0; t < Net->Nb_Trans; ++t) {
     if (!ctx.Is_Source[t]) continue;
     w("    /* Transition %d (%s) */\n", t, S(orv::gen::c_comment(Tr(t).Name)));
-    const int m = multiplicity(t);
+    const int m = orv::gen::Source_Multiplicity(*Net, t);
     const char letter = static_cast<char>(source_letter(t));
     // A source whose self-loop place is empty never fires.
     if (m > 0 && !infinite_throughput(t) && !Write_Source_Slot(t, m)) {
