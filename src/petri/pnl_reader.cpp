@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -19,7 +20,6 @@
 #include "pnl_parser.hpp"
 
 namespace orv::pn {
-
 
 namespace {
 
@@ -484,20 +484,16 @@ void dump_arc(FILE* out, const LINK_LIST& arc) {
 
 char law_letter(const LawPtr& law) { return law ? law->Name : '?'; }
 
-}  // namespace
-
-namespace {
-
 // Opens name as given, else along PNL_PATH; on failure `cause` is the error
-// of the name as given and `searched` the PNL_PATH folders tried (null when
-// PNL_PATH is not set).
+// of the name as given and `searched` the PNL_PATH folders tried (none
+// when PNL_PATH is not set).
 FILE* search_pnl_file(const std::string& name, bool debug, int& cause,
-                      std::unique_ptr<std::vector<std::string>>& searched) {
+                      std::optional<std::vector<std::string>>& searched) {
   if (FILE* f = open_plain(name)) return f;
   cause = errno;
   const char* env = std::getenv("PNL_PATH");
   if (!env) return nullptr;
-  searched = std::make_unique<std::vector<std::string>>();
+  searched.emplace();
   std::string paths = env;
   size_t start = 0;
   while (start <= paths.size()) {
@@ -522,7 +518,7 @@ FILE* search_pnl_file(const std::string& name, bool debug, int& cause,
 FILE* Open_PNL_File(const std::string& name, const Read_Context& ctx) {
   if (name.empty()) return stdin;
   int cause = 0;
-  std::unique_ptr<std::vector<std::string>> searched;
+  std::optional<std::vector<std::string>> searched;
   if (FILE* f = search_pnl_file(name, ctx.Debug != 0, cause, searched)) return f;
   // Said whatever the trace flag: a program's own "Error reading network"
   // does not tell a missing file from a bad one.
@@ -689,7 +685,7 @@ bool Read_Submodel_Files(std::vector<SUBM_DES>& subs, Read_Context& ctx) {
     // A file that cannot be opened is told once, with where it was named
     // and where it was looked for.
     int cause = 0;
-    std::unique_ptr<std::vector<std::string>> searched;
+    std::optional<std::vector<std::string>> searched;
     FILE* in = s.File_Name.empty() ? (cause = ENOENT, nullptr)
                                    : search_pnl_file(s.File_Name, debug, cause, searched);
     if (in) {

@@ -2,6 +2,10 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <string>
+#include <utility>
+
+#include "petri/analysis.h"
 
 namespace orv::gen {
 
@@ -161,6 +165,102 @@ void Recursion_Writer::Write_Source_Draw() const {
   w("%s    Re_Init_Sources( %sHALF_BUF_SIZE, %sBUF_SIZE );\n", I, pre, pre);
   w("%s}\n", I);
   w("\n");
+}
+
+bool Recursion_Writer::Write_Source_Slot(int t, int batch) const {
+  const LAW_DESC* law = Tr(t).Tr_Law.get();
+  const char letter = law ? law->Name : 0;
+  const char* U = Style.Draw;
+  // Several firings in hand bring their tokens together: the count is
+  // repeated, the phase kept once.
+  auto batch_open = [&]() {
+    if (batch > 1) w("    for( j = 0; j < %d; j ++ ) {\n", batch);
+  };
+  auto batch_close = [&]() {
+    if (batch > 1) w("    }\n");
+  };
+  switch (letter) {
+    case 'C': {
+      const int v = Source_Period(*Net, t, ctx.Scale);
+      const std::vector<std::pair<int, int>> groups = Source_Start_Groups(*Net, t, ctx.Scale);
+      for (size_t g = 0; g < groups.size(); ++g) {
+        const std::string phase = Source_Phase_Name(t, g);
+        const int c = groups[g].second;
+        w("    %s --;\n", S(phase));
+        w("    if ( %s == 0 ) {\n", S(phase));
+        if (c > 1) w("    for( j = 0; j < %d; j ++ ) {\n", c);
+        w("      Nb_Tok_%d ++;\n", t);
+        if (c > 1) w("    }\n");
+        w("      %s = %d;\n", S(phase), v);
+        w("    }\n");
+      }
+      return true;
+    }
+    case 'B': {
+      const double q = pn::Delay_Of(law);
+      if (ctx.Scale != 1) {
+        w("    T_Phase_%d --;\n", t);
+        w("    if ( T_Phase_%d == 0 ) {\n", t);
+      }
+      batch_open();
+      w("      Nb_Tok_%d += 1 +  (int)floor( - log(%s)/ %12.6f );\n", t, U, -std::log(1 - q));
+      batch_close();
+      if (ctx.Scale != 1) {
+        w("      T_Phase_%d = %d;\n", t, ctx.Scale);
+        w("    }\n");
+      }
+      return true;
+    }
+    case 'G': {
+      // Intervals of the law: 1 + a geometric count of p, in time units
+      // (a rate of 1 - p).
+      const double q = pn::Delay_Of(law);
+      w("    T_Phase_%d --;\n", t);
+      w("    if ( T_Phase_%d == 0 ) {\n", t);
+      batch_open();
+      w("      Nb_Tok_%d ++;\n", t);
+      batch_close();
+      if (q > 0)
+        w("      T_Phase_%d = %d * ( 1 + (int)floor( - log(%s)/ %s ) );\n", t, ctx.Scale, U,
+          S(Real_Text(0, 6, -std::log(q))));
+      else
+        w("      T_Phase_%d = %d;\n", t, ctx.Scale);
+      w("    }\n");
+      return true;
+    }
+    case 'D':
+      w("    T_Phase_%d --;\n", t);
+      w("    if ( T_Phase_%d == 0 ) {\n", t);
+      batch_open();
+      w("      Nb_Tok_%d ++;\n", t);
+      w("      if( T_Pr_Zero_%d > 0.0 )\n", t);
+      w("        Nb_Tok_%d += (int)floor( log(%s)/ log(T_Pr_Zero_%d ) );\n", t, U, t);
+      batch_close();
+      w("      U = %s;\n", U);
+      // an index of its own: j may be counting the batch
+      w("      for( k=0; U > T_Proba_%d[k]; k++ );\n", t);
+      w("      T_Phase_%d = Interarrival_%d[k];\n", t, t);
+      w("    }\n");
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Recursion_Writer::Write_Discrete_Source_Tables(const char* ind, int t, const Discrete_Law& d) const {
+  const int m = static_cast<int>(d.sorted.size());
+  w("%sint\tT_Phase_%d = 1;\n", ind, t);
+  w("%sdouble\tT_Pr_Zero_%d = %s;\n", ind, t, S(Real_Text(6, 4, d.pr_zero)));
+  w("%sdouble\tT_Proba_%d[%d] = {", ind, t, m);
+  double sum = 0;
+  for (int k = 0; k + 1 < m; ++k) {
+    sum += d.sorted[k].second;
+    w(" %s,", S(Real_Text(6, 4, sum / (1 - d.pr_zero))));
+  }
+  w(" 1.0 };\n");
+  w("%sdouble\tInterarrival_%d[%d] = {", ind, t, m);
+  for (int k = 0; k < m; ++k)
+    w(k + 1 < m ? " %s," : " %s };\n", S(Real_Text(6, 4, d.sorted[k].first * ctx.Scale)));
 }
 
 void Recursion_Writer::Write_Count_Copies(int Initial) const {

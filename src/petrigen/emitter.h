@@ -87,6 +87,12 @@ class Recursion_Writer : public Emitter {
   void Write_Priority_Share(int p, int t, int weight, int Initial);
   // The draws of the sources for the next half of the buffer.
   void Write_Source_Draw() const;
+  // One slot of source t's draws in Re_Init_Sources, for the laws both
+  // writers draw alike (C, B, G, D), `batch` firings in hand (above 0; for
+  // C a period above 0 too); false, with nothing written, for another law.
+  bool Write_Source_Slot(int t, int batch) const;
+  // The phase and tables of a source of discrete law d, each line after ind.
+  void Write_Discrete_Source_Tables(const char* ind, int t, const Discrete_Law& d) const;
   // Every non-source count starts the tick at the previous tick's value.
   void Write_Count_Copies(int Initial) const;
   // The slot variables and row pointers move on with the tick.

@@ -271,23 +271,9 @@ void Module_Writer::Gen_EQ_Variables() {
         // Counts down to the next firing, the first at tick 0.
         w("%sint\tT_Phase_%d = 1;\n", ind, t);
         break;
-      case 'D': {
-        Discrete_Law d = Sort_Discrete_Law(*law);
-        int m = static_cast<int>(d.sorted.size());
-        w("%sint\tT_Phase_%d = 1;\n", ind, t);
-        w("%sdouble\tT_Pr_Zero_%d = %s;\n", ind, t, S(Real_Text(6, 4, d.pr_zero)));
-        w("%sdouble\tT_Proba_%d[%d] = {", ind, t, m);
-        double sum = 0;
-        for (int k = 0; k + 1 < m; ++k) {
-          sum += d.sorted[k].second;
-          w(" %s,", S(Real_Text(6, 4, sum / (1 - d.pr_zero))));
-        }
-        w(" 1.0 };\n");
-        w("%sdouble\tInterarrival_%d[%d] = {", ind, t, m);
-        for (int k = 0; k < m; ++k)
-          w(k + 1 < m ? " %s," : " %s };\n", S(Real_Text(6, 4, d.sorted[k].first * ctx.Scale)));
+      case 'D':
+        Write_Discrete_Source_Tables(ind, t, Sort_Discrete_Law(*law));
         break;
-      }
       case 'g':
         break;
       default:

@@ -45,9 +45,6 @@ bool Module_Writer::source_law_ok(int t) {
   return true;
 }
 
-// Firings in hand: the tokens of the source's loop over the arc's weight.
-int Module_Writer::batch_of(int t) { return Source_Multiplicity(*Net, t); }
-
 void Module_Writer::Gen_Source_Code() {
   if (!has_eq_source()) return;
   if (Class_Mode)
@@ -63,87 +60,13 @@ void Module_Writer::Gen_Source_Code() {
     w("  /* Transition %d (%s) */\n", t, S(c_comment(Tr(t).Name)));
     if (Class_Mode && Is_Input_Number(*Net, 'T', t) != -1) w("  if ( !Is_Input_Trans[%d] )\n", t);
     w("    for( i = From; i < To; i++ ) {\n");
-    const int b = batch_of(t);
-    // Several firings in hand bring their tokens together: the count is
-    // repeated, the phase kept once. An empty loop never fires.
-    auto batch_open = [&]() {
-      if (b > 1) w("    for( j = 0; j < %d; j ++ ) {\n", b);
-    };
-    auto batch_close = [&]() {
-      if (b > 1) w("    }\n");
-    };
-    const LAW_DESC* law = Tr(t).Tr_Law.get();
-    char letter = law ? law->Name : 0;
-    if (b > 0) switch (letter) {
-      case 'C': {
-        int v = Source_Period(*Net, t, ctx.Scale);
-        if (v == 0) {
-          w("    Nb_Tok_%d = Infinity;\n", t);
-          break;
-        }
-        const std::vector<std::pair<int, int>> groups = Source_Start_Groups(*Net, t, ctx.Scale);
-        for (size_t g = 0; g < groups.size(); ++g) {
-          const std::string phase = Source_Phase_Name(t, g);
-          const int c = groups[g].second;
-          w("    %s --;\n", S(phase));
-          w("    if ( %s == 0 ) {\n", S(phase));
-          if (c > 1) w("    for( j = 0; j < %d; j ++ ) {\n", c);
-          w("      Nb_Tok_%d ++;\n", t);
-          if (c > 1) w("    }\n");
-          w("      %s = %d;\n", S(phase), v);
-          w("    }\n");
-        }
-        break;
-      }
-      case 'B': {
-        double q = pn::Delay_Of(law);
-        if (ctx.Scale != 1) {
-          w("    T_Phase_%d --;\n", t);
-          w("    if ( T_Phase_%d == 0 ) {\n", t);
-        }
-        batch_open();
-        w("      Nb_Tok_%d += ", t);
-        w("1 + ");
-        w(" (int)floor( - log((*U_0_1)())/ %12.6f );\n", -std::log(1 - q));
-        batch_close();
-        if (ctx.Scale != 1) {
-          w("      T_Phase_%d = %d;\n", t, ctx.Scale);
-          w("    }\n");
-        }
-        break;
-      }
-      case 'G': {
-        // Intervals of the law: 1 + a geometric count of p, in time units
-        // (a rate of 1 - p).
-        double q = pn::Delay_Of(law);
-        w("    T_Phase_%d --;\n", t);
-        w("    if ( T_Phase_%d == 0 ) {\n", t);
-        batch_open();
-        w("      Nb_Tok_%d ++;\n", t);
-        batch_close();
-        if (q > 0)
-          w("      T_Phase_%d = %d * ( 1 + (int)floor( - log((*U_0_1)())/ %s ) );\n", t,
-            ctx.Scale, S(Real_Text(0, 6, -std::log(q))));
-        else
-          w("      T_Phase_%d = %d;\n", t, ctx.Scale);
-        w("    }\n");
-        break;
-      }
-      case 'D':
-        w("    T_Phase_%d --;\n", t);
-        w("    if ( T_Phase_%d == 0 ) {\n", t);
-        batch_open();
-        w("      Nb_Tok_%d ++;\n", t);
-        w("      if( T_Pr_Zero_%d > 0.0 )\n", t);
-        w("        Nb_Tok_%d += (int)floor( log((*U_0_1)())/ log(T_Pr_Zero_%d ) );\n", t, t);
-        batch_close();
-        w("      U = (*U_0_1)();\n");
-        // an index of its own: j may be counting the batch
-        w("      for( k=0; U > T_Proba_%d[k]; k++ );\n", t);
-        w("      T_Phase_%d = Interarrival_%d[k];\n", t, t);
-        w("    }\n");
-        break;
-      default:
+    const int b = Source_Multiplicity(*Net, t);
+    // An empty loop never fires.
+    if (b > 0) {
+      const LAW_DESC* law = Tr(t).Tr_Law.get();
+      if (law && law->Name == 'C' && Source_Period(*Net, t, ctx.Scale) == 0)
+        w("    Nb_Tok_%d = Infinity;\n", t);
+      else if (!Write_Source_Slot(t, b))
         w("%s: warning: unknown law type at source %d\n", ctx.Tool_Name, t);
     }
     w("    R_%d[i] = Nb_Tok_%d;\n", t, t);

@@ -79,7 +79,6 @@ class Module_Writer : public Recursion_Writer {
 
   // Sources (eq_sources.cpp).
   bool source_law_ok(int t);
-  int batch_of(int t);
   void Gen_Source_Code();
   void Gen_Random_Generator();
 

@@ -69,10 +69,6 @@ struct Table_Options {
 // tagged 1 is named on standard output.
 void Tag_Objects(pn::PetriNet& net, int Valtor_Class, bool debug = false);
 
-// Fills the tables. Delay_Table covers 0..Max_Delay, with Firing_Time_Slots
-// up to the longest firing time of an equational transition as well (the
-// completed-firing count of a transition reads its firing time back).
-// Longer place delays are left out (the recursion never waits on them).
 // A transition whose firings need no tokens from elsewhere: no input place,
 // or one self-loop place that takes back from each firing what it gave it.
 // A loop that gives back more or less than it takes grows or starves, as
@@ -96,6 +92,10 @@ std::vector<std::pair<int, int>> Source_Start_Groups(const pn::PetriNet& net, in
 // The phase counter of group g of source t: "T_Phase_t", then "T_Phase_t_g".
 std::string Source_Phase_Name(int t, std::size_t g);
 
+// Fills the tables. Delay_Table covers 0..Max_Delay, with Firing_Time_Slots
+// up to the longest firing time of an equational transition as well (the
+// completed-firing count of a transition reads its firing time back).
+// Longer place delays are left out (the recursion never waits on them).
 void Init_Generation(Gen_Context& ctx, const pn::PetriNet& net, int Max_Delay, int Scale,
                      const Table_Options& options = {});
 void Free_Memory(Gen_Context& ctx);

@@ -47,6 +47,16 @@ std::string time_text(double t) {
   return r;
 }
 
+// When each initial token of pl is available, earliest first: at its lag,
+// or from the start when it has none.
+std::vector<double> token_times(const PL_DES& pl) {
+  std::vector<double> at(static_cast<size_t>(std::max(pl.Init_Pop, 0)), 0.0);
+  for (size_t k = 0; k < at.size() && k < pl.Lag_Times.size(); ++k)
+    at[k] = pl.Lag_Times[k] > 0.0 ? pl.Lag_Times[k] : 0.0;
+  std::sort(at.begin(), at.end());
+  return at;
+}
+
 // The program being written.
 class Program_Writer : public Emitter {
  public:
@@ -204,10 +214,7 @@ int Program_Writer::nb_firings() { return Run_Length(ctx, *Net); }
 // start, and one for each later instant at which some of them come (their
 // lags), as `head` followed by the time and the count.
 void Program_Writer::initial_tokens(const PL_DES& pl, const std::string& head) {
-  std::vector<double> at(static_cast<size_t>(pl.Init_Pop), 0.0);
-  const size_t n = std::min(at.size(), static_cast<size_t>(pl.Lag_Times.size()));
-  for (size_t k = 0; k < n; ++k) at[k] = pl.Lag_Times[k] > 0.0 ? pl.Lag_Times[k] : 0.0;
-  std::sort(at.begin(), at.end());
+  const std::vector<double> at = token_times(pl);
   for (size_t k = 0; k < at.size();) {
     size_t j = k;
     while (j < at.size() && at[j] == at[k]) ++j;
@@ -225,11 +232,7 @@ bool Program_Writer::server_times(int t, std::vector<double>& at) {
   for (const LINK_LIST& a : Tr(t).Inputs) {
     if (!valid_p(a.Dest) || !is_recycling_place(Pl(a.Dest)) || Pl(a.Dest).Outputs.front().Dest != t)
       continue;
-    const PL_DES& pl = Pl(a.Dest);
-    std::vector<double> own(static_cast<size_t>(std::max(pl.Init_Pop, 0)), 0.0);
-    for (size_t k = 0; k < own.size() && k < pl.Lag_Times.size(); ++k)
-      own[k] = pl.Lag_Times[k] > 0.0 ? pl.Lag_Times[k] : 0.0;
-    std::sort(own.begin(), own.end());
+    const std::vector<double> own = token_times(Pl(a.Dest));
     if (!limited) {
       at = own;
     } else {

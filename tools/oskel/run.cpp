@@ -153,10 +153,6 @@ bool hands_back_on_the_grid(const PetriNet& net, int scale) {
     d = l->Parameters[0];
     return true;
   };
-  auto zero = [&](int v) {
-    double d;
-    return constant(v, d) && d == 0.0;
-  };
   std::vector<std::vector<int>> next(nt + np), prev(nt + np);
   for (int t = 0; t < nt; ++t)
     for (const orv::pn::LINK_LIST& a : net.T[t].Outputs)
@@ -170,15 +166,17 @@ bool hands_back_on_the_grid(const PetriNet& net, int scale) {
   auto spread = [&](const std::vector<std::vector<int>>& g, bool zero_only) {
     std::vector<char> seen(nt + np, 0);
     std::vector<int> todo;
-    for (int v = 0; v < nt + np; ++v)
-      if (eq(v))
-        for (int u : g[v])
-          if (!eq(u) && (!zero_only || zero(u)) && !seen[u]) seen[u] = 1, todo.push_back(u);
-    while (!todo.empty()) {
-      int v = todo.back();
-      todo.pop_back();
+    auto visit = [&](int v) {
       for (int u : g[v])
-        if (!eq(u) && (!zero_only || zero(u)) && !seen[u]) seen[u] = 1, todo.push_back(u);
+        if (!eq(u) && (!zero_only || orv::gen::is_null_time(law(u))) && !seen[u])
+          seen[u] = 1, todo.push_back(u);
+    };
+    for (int v = 0; v < nt + np; ++v)
+      if (eq(v)) visit(v);
+    while (!todo.empty()) {
+      const int v = todo.back();
+      todo.pop_back();
+      visit(v);
     }
     return seen;
   };

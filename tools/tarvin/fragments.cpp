@@ -62,9 +62,6 @@ class Fragment_Writer : public orv::gen::Recursion_Writer {
   void gen_file_header();
   int source_letter(int t);
   double param(int t, size_t k);
-  int multiplicity(int t);
-  int constant_period(int t);
-  std::vector<std::pair<int, int>> start_groups(int t);
   orv::gen::Discrete_Law discrete_of(int t);
   bool infinite_throughput(int t);
   bool any_source_law(char letter);
@@ -191,14 +188,6 @@ double Fragment_Writer::param(int t, size_t k) {
   return law && k < law->Parameters.size() ? law->Parameters[k] : 0.0;
 }
 
-int Fragment_Writer::multiplicity(int t) { return orv::gen::Source_Multiplicity(*Net, t); }
-
-int Fragment_Writer::constant_period(int t) { return orv::gen::Source_Period(*Net, t, ctx.Scale); }
-
-std::vector<std::pair<int, int>> Fragment_Writer::start_groups(int t) {
-  return orv::gen::Source_Start_Groups(*Net, t, ctx.Scale);
-}
-
 orv::gen::Discrete_Law Fragment_Writer::discrete_of(int t) {
   const LAW_DESC* law = Tr(t).Tr_Law.get();
   return law ? orv::gen::Sort_Discrete_Law(*law) : orv::gen::Discrete_Law{};
@@ -212,7 +201,8 @@ bool Fragment_Writer::infinite_throughput(int t) {
       return d.pr_zero >= 1 || d.sorted.empty();
     }
     case 'C':
-      return multiplicity(t) > 0 && constant_period(t) <= 0;
+      return orv::gen::Source_Multiplicity(*Net, t) > 0 &&
+             orv::gen::Source_Period(*Net, t, ctx.Scale) <= 0;
     default:
       return false;
   }
@@ -252,7 +242,8 @@ void Fragment_Writer::gen_source_declarations() {
           // The first token one delay after tick 0 (or after the lag of the
           // tokens in hand), in ticks like the rest; firings in hand that
           // start later have phases of their own.
-          const std::vector<std::pair<int, int>> groups = start_groups(t);
+          const std::vector<std::pair<int, int>> groups =
+              orv::gen::Source_Start_Groups(*Net, t, ctx.Scale);
           w("int\tT_Phase_%d = %d;\n", t, ticks_of(p0) + (groups.empty() ? 0 : groups[0].first) + 1);
           for (size_t g = 1; g < groups.size(); ++g)
             w("int\tT_Phase_%d_%d = %d;\n", t, static_cast<int>(g),
@@ -266,27 +257,13 @@ void Fragment_Writer::gen_source_declarations() {
           S(orv::gen::Real_Text(0, 6, ctx.Scale * (-p0 * std::log(r / 2147483647.0)))));
         break;
       }
-      case 'D': {
-        orv::gen::Discrete_Law d = discrete_of(t);
+      case 'D':
         if (infinite_throughput(t)) {
           diagnostic("%s: error: infinite throughput at source %d\n", TOOL, t);
           break;
         }
-        int m = static_cast<int>(d.sorted.size());
-        w("int\tT_Phase_%d = 1;\n", t);
-        w("double\tT_Pr_Zero_%d = %s;\n", t, S(orv::gen::Real_Text(6, 4, d.pr_zero)));
-        w("double\tT_Proba_%d[%d] = {", t, m);
-        double sum = 0;
-        for (int k = 0; k + 1 < m; ++k) {
-          sum += d.sorted[k].second;
-          w(" %s,", S(orv::gen::Real_Text(6, 4, sum / (1 - d.pr_zero))));
-        }
-        w(" 1.0 };\n");
-        w("double\tInterarrival_%d[%d] = {", t, m);
-        for (int k = 0; k < m; ++k)
-          w(k + 1 < m ? " %s," : " %s };\n", S(orv::gen::Real_Text(6, 4, ctx.Scale * d.sorted[k].first)));
+        Write_Discrete_Source_Tables("", t, discrete_of(t));
         break;
-      }
       case 'g':
         // Its phase counts down to the next draw, the first at tick 0.
         w("int\tT_Phase_%d = 1;\n", t);
@@ -313,12 +290,10 @@ void Fragment_Writer::Gen_Source_Code() {
   for (int t = 0; t < Net->Nb_Trans; ++t) {
     if (!ctx.Is_Source[t]) continue;
     w("    /* Transition %d (%s) */\n", t, S(orv::gen::c_comment(Tr(t).Name)));
-    const int m = multiplicity(t);
+    const int m = orv::gen::Source_Multiplicity(*Net, t);
     const char letter = static_cast<char>(source_letter(t));
     // A source whose self-loop place is empty never fires.
-    if (m > 0 && !infinite_throughput(t)) {
-      // Several firings in hand bring their tokens together: the count is
-      // repeated, the phase is kept once.
+    if (m > 0 && !infinite_throughput(t) && !Write_Source_Slot(t, m)) {
       auto batch_open = [&]() {
         if (m > 1) w("    for( j = 0; j < %d; j ++ ) {\n", m);
       };
@@ -327,65 +302,6 @@ void Fragment_Writer::Gen_Source_Code() {
       };
       const double p0 = param(t, 0);
       switch (letter) {
-        case 'G':
-          // Intervals of the law: 1 + a geometric count of p, in time
-          // units (a rate of 1 - p).
-          w("    T_Phase_%d --;\n", t);
-          w("    if ( T_Phase_%d == 0 ) {\n", t);
-          batch_open();
-          w("      Nb_Tok_%d ++;\n", t);
-          batch_close();
-          if (p0 > 0) {
-            w("      T_Phase_%d = %d * ( 1 + ", t, ctx.Scale);
-            w("(int)floor( - log(U_0_1())/ %s ) );\n", S(orv::gen::Real_Text(0, 6, -std::log(p0))));
-          } else {
-            w("      T_Phase_%d = %d;\n", t, ctx.Scale);
-          }
-          w("    }\n");
-          break;
-        case 'B':
-          if (ctx.Scale != 1) {
-            w("    T_Phase_%d --;\n", t);
-            w("    if ( T_Phase_%d == 0 ) {\n", t);
-          }
-          batch_open();
-          w("      Nb_Tok_%d += ", t);
-          if (letter == 'B') w("1 + ");
-          w(" (int)floor( - log(U_0_1())/ %12.6f );\n", -std::log(1 - p0));
-          batch_close();
-          if (ctx.Scale != 1) {
-            w("      T_Phase_%d = %d;\n", t, ctx.Scale);
-            w("    }\n");
-          }
-          break;
-        case 'C': {
-          const std::vector<std::pair<int, int>> groups = start_groups(t);
-          for (size_t g = 0; g < groups.size(); ++g) {
-            const std::string phase = orv::gen::Source_Phase_Name(t, g);
-            const int c = groups[g].second;
-            w("    %s --;\n", S(phase));
-            w("    if ( %s == 0 ) {\n", S(phase));
-            if (c > 1) w("    for( j = 0; j < %d; j ++ ) {\n", c);
-            w("      Nb_Tok_%d ++;\n", t);
-            if (c > 1) w("    }\n");
-            w("      %s = %d;\n", S(phase), constant_period(t));
-            w("    }\n");
-          }
-          break;
-        }
-        case 'D':
-          w("    T_Phase_%d --;\n", t);
-          w("    if ( T_Phase_%d == 0 ) {\n", t);
-          batch_open();
-          w("      Nb_Tok_%d ++;\n", t);
-          w("      if( T_Pr_Zero_%d > 0.0 )\n", t);
-          w("        Nb_Tok_%d += (int)floor( log(U_0_1())/ log(T_Pr_Zero_%d ) );\n", t, t);
-          batch_close();
-          w("      U = U_0_1();\n");
-          w("      for( k=0; U > T_Proba_%d[k]; k++ );\n", t);
-          w("      T_Phase_%d = Interarrival_%d[k];\n", t, t);
-          w("    }\n");
-          break;
         case 'E':
           // Times in ticks; i is a slot of the buffer, R_Time - From + i
           // the tick it stands for.
