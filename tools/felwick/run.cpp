@@ -79,7 +79,7 @@ int Run(Options& o, orv::Output_Guard& out) {
     return -3;
   }
   o.gen.Tmax = o.tmax;
-  if (orv::gen::Run_Length(o.gen, *net) <= 0)
+  if (o.tmax < 0 && orv::gen::Run_Length(o.gen, *net) <= 0)
     // A net gives no length of its own any more: quanter's default, not an
     // empty run.
     o.gen.Tmax = Default_Length;
