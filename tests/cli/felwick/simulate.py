@@ -31,6 +31,18 @@ def run(cmd, **kw):
     return r.stdout
 
 
+def program_counts(out):
+    """Completed services per transition name in a simulator's report: the
+    discrete-event objects' lines and the equational part's own report."""
+    got = {}
+    for m in re.finditer(r"^(\S+)  services (\d+) ", out, re.M):
+        got[m.group(1)] = int(m.group(2))
+    for m in re.finditer(r"^ Station (?:Transition|Source) (.*) #EQ/\d+ .*\n\n(?:.*\n)*?"
+                         r" Number of (?:services|generated customers) : (\d+)", out, re.M):
+        got[m.group(1)] = int(m.group(2))
+    return got
+
+
 def main():
     gen, net, T = sys.argv[1], sys.argv[2], int(sys.argv[3])
     extra = sys.argv[4:]
@@ -54,14 +66,7 @@ def main():
         env["VALTOR_HOME"] = os.path.join(home, "lib", "valtor")
     run([gen, "-f", net, "-tmax", str(T)] + extra, env=env)
     run(["make", "-s", "-f", "Makefile.Valtor"], env=env)
-    out = run(["./sim"])
-    got = {}
-    for m in re.finditer(r"^(\S+)  services (\d+) ", out, re.M):
-        got[m.group(1)] = int(m.group(2))
-    # The equational part's transitions, in the module's own report.
-    for m in re.finditer(r"^ Station (?:Transition|Source) (.*) #EQ/\d+ .*\n\n(?:.*\n)*?"
-                         r" Number of (?:services|generated customers) : (\d+)", out, re.M):
-        got[m.group(1)] = int(m.group(2))
+    got = program_counts(run(["./sim"]))
     status = 0
     for name, _ in trans:
         print("%s: %s" % (name, got.get(name)))

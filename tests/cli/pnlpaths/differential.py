@@ -30,6 +30,10 @@ import re
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "felwick"))
+from simulate import program_counts  # noqa: E402  (the report's one reader)
+
 T = 12
 
 
@@ -123,16 +127,6 @@ def quanter_counts(net, at, env):
     if rc != 0:
         return None
     return {int(m.group(1)): int(m.group(2)) for m in re.finditer(r"^Y_(\d+)\[\d+\] =\s+(\d+)", out, re.M)}
-
-
-def program_counts(out):
-    got = {}
-    for m in re.finditer(r"^(\S+)  services (\d+) ", out, re.M):
-        got[m.group(1)] = int(m.group(2))
-    for m in re.finditer(r"^ Station (?:Transition|Source) (.*) #EQ/\d+ .*\n\n(?:.*\n)*?"
-                         r" Number of (?:services|generated customers) : (\d+)", out, re.M):
-        got[m.group(1)] = int(m.group(2))
-    return got
 
 
 def check(path, net, info, env, at_T):
