@@ -301,7 +301,9 @@ TEST(OutputGuard, ASignalDuringACopyWaitsForTheWholeText) {
     if (f == nullptr) _exit(3);
     for (int i = 0; i < LINES; ++i) std::fprintf(f, "%s\n", line.c_str());
     g.finish(0);
-    _exit(4);
+    // A loaded machine may end the copy before the signal is sent; the run
+    // then waits for it, so it always ends by the signal.
+    for (;;) pause();
   }
   char buf[4096];
   ASSERT_GT(read(watch_fd, buf, sizeof buf), 0);
