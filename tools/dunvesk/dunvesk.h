@@ -51,7 +51,10 @@ long long Compute_Index_Table(const EventGraph& Reseau, std::vector<int>& Index,
                               std::vector<int>& Mu_Star, int Algorithm);
 // A new graph in which every place holds at most one token; null when it
 // cannot be built. The old graph is left as it was.
-EventGraphPtr Flatten_EG(const EventGraph& O_Reseau, int Algorithme);
+// Places whose first firings the chains cannot keep are named on warn,
+// each after prog, when warn is given.
+EventGraphPtr Flatten_EG(const EventGraph& O_Reseau, int Algorithme, FILE* warn = nullptr,
+                         const char* prog = "dunvesk");
 
 // --- re-marking by linear program --------------------------------------------
 

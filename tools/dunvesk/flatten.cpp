@@ -24,6 +24,23 @@ double lag(const PLACE_DESC& p, int n) {
 
 int tokens(const PLACE_DESC& p) { return std::max(p.Init_Pop, 0); }
 
+// A token of an event graph is available at its lag plus the place's
+// holding time; a chain place's lag can carry that sum only when the
+// holding time is a constant.
+bool constant_hold(const PLACE_DESC& p) { return !p.Place_Law || p.Place_Law->Name == 'C'; }
+double hold(const PLACE_DESC& p) {
+  return p.Place_Law && p.Place_Law->Name == 'C' && !p.Place_Law->Parameters.empty()
+             ? p.Place_Law->Parameters[0]
+             : 0.0;
+}
+
+void warn_place(FILE* warn, const char* prog, const PLACE_DESC& p, const char* why) {
+  if (warn == nullptr) return;
+  std::fprintf(warn, "%s: warning: place %d->%d", prog, p.Input_Id, p.Trans_Id);
+  if (!p.Name.empty()) std::fprintf(warn, " \"%s\"", p.Name.c_str());
+  std::fprintf(warn, ": %s; its first firings change (-split keeps them).\n", why);
+}
+
 // The input places of every transition, found from the places themselves so
 // the old graph need not have been analysed.
 std::vector<std::vector<const PLACE_DESC*>> inputs_of(const EventGraph& g) {
@@ -33,14 +50,15 @@ std::vector<std::vector<const PLACE_DESC*>> inputs_of(const EventGraph& g) {
   return in;
 }
 
-// For one transition, entry n holds the largest lag number n-1 among its
-// input places of at least n tokens (-1e20 when none has that many), so the
-// whole table costs the tokens once instead of once per chain place.
+// For one transition, entry n holds the latest date at which token n-1 of
+// one of its input places of at least n tokens becomes available (-1e20
+// when none has that many), so the whole table costs the tokens once
+// instead of once per chain place.
 std::vector<double> max_lags_of_inputs(const std::vector<const PLACE_DESC*>& inputs, int mu) {
   std::vector<double> best(ix(mu) + 1, -1e20);
   for (const PLACE_DESC* q : inputs) {
     const int p = std::min(tokens(*q), mu);
-    for (int n = 2; n <= p; ++n) best[ix(n)] = std::max(best[ix(n)], lag(*q, n - 1));
+    for (int n = 2; n <= p; ++n) best[ix(n)] = std::max(best[ix(n)], lag(*q, n - 1) + hold(*q));
   }
   return best;
 }
@@ -109,7 +127,37 @@ long long Compute_Index_Table(const EventGraph& Reseau, std::vector<int>& Index,
   return next > INT_MAX ? -1 : next;
 }
 
-EventGraphPtr Flatten_EG(const EventGraph& O, int Alg) {
+namespace {
+
+// Downstream mode: the lag of each place of transition t's chain, D(j-1)
+// -> D(j) (i -> D(0) for j = 0). A place of p tokens reads position j for
+// its token p-j, so every place sharing the chain must want the same lag
+// there; the first place (in file order) to want one gets it.
+std::vector<double> downstream_chain_lags(const TRANS_DESC& t, int mu, FILE* warn,
+                                          const char* prog) {
+  std::vector<double> at(ix(mu - 1), 0.0);
+  std::vector<bool> set(ix(mu - 1), false);
+  for (auto it = t.Outputs.rbegin(); it != t.Outputs.rend(); ++it) {
+    const PLACE_DESC& q = **it;
+    const int p = std::min(tokens(q), mu);
+    bool kept = true;
+    for (int j = 0; j <= p - 2; ++j) {
+      const double want = lag(q, p - j);
+      if (!set[ix(j)]) {
+        at[ix(j)] = want;
+        set[ix(j)] = true;
+      } else if (at[ix(j)] != want) {
+        kept = false;
+      }
+    }
+    if (!kept) warn_place(warn, prog, q, "its lags differ from those of a place sharing its chain");
+  }
+  return at;
+}
+
+}  // namespace
+
+EventGraphPtr Flatten_EG(const EventGraph& O, int Alg, FILE* warn, const char* prog) {
   try {
     std::vector<int> Index, Mu_Star;
     const long long size = Compute_Index_Table(O, Index, Mu_Star, Alg);
@@ -119,6 +167,15 @@ EventGraphPtr Flatten_EG(const EventGraph& O, int Alg) {
     auto place = [&](int from, int to, double the_lag) {
       Store_Place(g, Create_Dummy_Place(*g.T[ix(from)], to + 1, the_lag));
     };
+
+    if (Alg == UPSTREAM)
+      for (int i = 0; i < O.Size; ++i)
+        if (O.T[ix(i)])
+          for (auto it = O.T[ix(i)]->Outputs.rbegin(); it != O.T[ix(i)]->Outputs.rend(); ++it)
+            if (tokens(**it) >= 2 && !constant_hold(**it))
+              warn_place(warn, prog, **it,
+                         "its holding law is not constant and cannot be added to the lags of "
+                         "the chain it shares");
 
     // The copies of the real places.
     for (int i = 0; i < O.Size; ++i) {
@@ -163,8 +220,9 @@ EventGraphPtr Flatten_EG(const EventGraph& O, int Alg) {
       if (mu == 1) continue;
       const int D = Index[ix(i)];  // D(k) is new transition D + k (0-based)
       if (Alg == DOWNSTREAM) {
-        place(i, D, 0.0);
-        for (int k = 0; k <= mu - 3; ++k) place(D + k, D + k + 1, 0.0);
+        const std::vector<double> at = downstream_chain_lags(*O.T[ix(i)], mu, warn, prog);
+        place(i, D, at[0]);
+        for (int k = 0; k <= mu - 3; ++k) place(D + k, D + k + 1, at[ix(k + 1)]);
       } else if (Alg == UPSTREAM) {
         const std::vector<double> best = max_lags_of_inputs(inputs[ix(i)], mu);
         auto max_lag = [&](int pop) { return inputs[ix(i)].empty() ? 0.0 : best[ix(pop)]; };

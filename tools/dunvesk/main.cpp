@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   if (linprog) return out.finish(0);
 
   if (flatten) {
-    orv::EventGraphPtr flat = dunvesk::Flatten_EG(*graph, mode);
+    orv::EventGraphPtr flat = dunvesk::Flatten_EG(*graph, mode, stderr, PROG);
     if (!flat) {
       std::fprintf(stderr, "%s: error: the flattened graph is too large. No translation.\n", PROG);
       return out.finish(-3);
