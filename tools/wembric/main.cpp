@@ -65,6 +65,6 @@ int main(int argc, char** argv) {
     out.report_open_failure(out_file);
     return out.finish(-1);
   }
-  orv::pn::dump_egl_code(stdout, *net, prog);
+  orv::pn::dump_egl_code(stdout, *net, prog, stderr);
   return out.finish(0);
 }

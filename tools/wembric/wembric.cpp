@@ -33,9 +33,32 @@ void law(FILE* out, const LAW_DESC* l) {
 
 // The lags are stored last written first; the k-th token of an event graph
 // is the k-th to be consumed, so they go out in the order they were written.
-void init_mark(FILE* out, const PL_DES& p) {
-  Write_Init_Mark_PN(out, p.Init_Pop,
-                     std::vector<double>(p.Lag_Times.rbegin(), p.Lag_Times.rend()));
+// A net's initial token is available at its lag, an event graph's at its lag
+// plus the place's holding time: a constant holding time h is taken off
+// each lag that stays non-negative, and the place is named on warn when a
+// lag cannot be written so.
+void init_mark(FILE* out, const PL_DES& p, int number, FILE* warn, const char* tool) {
+  std::vector<double> lags(p.Lag_Times.rbegin(), p.Lag_Times.rend());
+  const LAW_DESC* l = p.Pl_Law.get();
+  const char* why = nullptr;
+  if (p.Init_Pop > 0 && l != nullptr) {
+    if (l->Name != 'C') {
+      why = "its holding law is not constant and EGL adds it to the lags; lags written as read";
+    } else if (const double h = l->Parameters.empty() ? 0.0 : l->Parameters[0]; h != 0.0) {
+      for (double& x : lags) {
+        if (x - h >= 0.0)
+          x -= h;
+        else
+          why = "EGL adds the holding time to the lags; those below it written as read";
+      }
+    }
+  }
+  if (why != nullptr && warn != nullptr) {
+    std::fprintf(warn, "%s: warning: place %d", tool, number);
+    if (!p.Name.empty()) std::fprintf(warn, " \"%s\"", p.Name.c_str());
+    std::fprintf(warn, ": %s.\n", why);
+  }
+  Write_Init_Mark_PN(out, p.Init_Pop, lags);
 }
 
 }  // namespace
@@ -67,7 +90,7 @@ Egl_Refusal Check_Event_Graph(const PetriNet& net) {
   return Egl_Refusal::None;
 }
 
-void dump_egl_code(FILE* out, const PetriNet& net, const char* tool) {
+void dump_egl_code(FILE* out, const PetriNet& net, const char* tool, FILE* warn) {
   Write_Header(out, "egl", tool);
   if (!net.File_Name.empty()) std::fprintf(out, "# Input file: %s\n", net.File_Name.c_str());
   std::fprintf(out, "Size <- %d\n", net.Nb_Trans);
@@ -91,7 +114,7 @@ void dump_egl_code(FILE* out, const PetriNet& net, const char* tool) {
         quoted(out, next.Data);
       }
       law(out, p.Pl_Law.get());
-      init_mark(out, p);
+      init_mark(out, p, arc.Dest + 1, warn, tool);
     }
     std::fputs(";\n", out);
   }

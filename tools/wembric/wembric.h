@@ -22,7 +22,8 @@ int Is_An_Event_Graph(const PetriNet& net);
 Egl_Refusal Check_Event_Graph(const PetriNet& net);
 
 // The net as EGL on out: a header naming tool and the date, then one line
-// per transition. The net must have passed Check_Event_Graph.
-void dump_egl_code(FILE* out, const PetriNet& net, const char* tool);
+// per transition. The net must have passed Check_Event_Graph. Places whose
+// initial tokens EGL cannot date as the net does are named on warn.
+void dump_egl_code(FILE* out, const PetriNet& net, const char* tool, FILE* warn = nullptr);
 
 }  // namespace orv::pn

@@ -82,8 +82,13 @@ void same_graph(const pn::PetriNet& net, const orv::EventGraph& g, const std::st
       ASSERT_EQ(ep->Init_Pop, p.Init_Pop) << at;
       ASSERT_EQ(ep->Lag_Times.size(), p.Lag_Times.size()) << at;
       // Stored last written first in the net, in file order in the graph.
-      for (size_t l = 0; l < p.Lag_Times.size(); ++l)
-        EXPECT_NEAR(ep->Lag_Times[l], p.Lag_Times[p.Lag_Times.size() - 1 - l], 5e-5) << at;
+      // EGL adds the holding time to a lag: a constant one comes off
+      // wherever the lag stays non-negative.
+      const double h = p.Pl_Law->Name == 'C' ? p.Pl_Law->Parameters[0] : 0.0;
+      for (size_t l = 0; l < p.Lag_Times.size(); ++l) {
+        const double lag = p.Lag_Times[p.Lag_Times.size() - 1 - l];
+        EXPECT_NEAR(ep->Lag_Times[l], lag - h >= 0.0 ? lag - h : lag, 5e-5) << at;
+      }
     }
   }
   for (int p = 0; p < net.Nb_Places; ++p) EXPECT_EQ(seen[p], 1) << "place " << p + 1;
