@@ -113,12 +113,12 @@ inline constexpr std::size_t Max_Pooled = 256;
 template <std::size_t... I>
 void* take_class(std::size_t cls, std::index_sequence<I...>) {
   void* p = nullptr;
-  ((cls == I ? (p = Block_Pool<(I + 1) * 8>::take(), true) : false) || ...);
+  (void)((cls == I && ((p = Block_Pool<(I + 1) * 8>::take()), true)) || ...);
   return p;
 }
 template <std::size_t... I>
 void give_class(std::size_t cls, void* p, std::index_sequence<I...>) noexcept {
-  ((cls == I ? (Block_Pool<(I + 1) * 8>::give(p), true) : false) || ...);
+  (void)((cls == I && (Block_Pool<(I + 1) * 8>::give(p), true)) || ...);
 }
 }  // namespace compact_detail
 

@@ -14,7 +14,7 @@
 //
 // A file the program opens itself goes through open() / close(): the text is
 // written to a temporary beside the name and takes the name when finish()
-// succeeds (or at once with commit_now()).
+// succeeds.
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -17,11 +17,12 @@ REAL_LIST Expand_Real_List(double value, int n) {
   return n > 0 ? REAL_LIST(static_cast<size_t>(n), value) : REAL_LIST();
 }
 
-std::string todays_date() {
+std::string todays_date() { return date_stamp(std::time(nullptr)); }
+
+std::string date_stamp(std::time_t when) {
   tzset();
-  std::time_t now = std::time(nullptr);
   std::tm tm_now{};
-  localtime_r(&now, &tm_now);
+  localtime_r(&when, &tm_now);
   char buf[40];
   size_t n = std::strftime(buf, sizeof buf, " %d %b %y at %T", &tm_now);
   return std::string(buf, n);

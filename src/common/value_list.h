@@ -6,6 +6,7 @@
 #pragma once
 
 #include <deque>
+#include <ctime>
 #include <string>
 
 namespace orv {
@@ -25,5 +26,8 @@ REAL_LIST Expand_Real_List(double value, int n);
 
 // The local time as " %d %b %y at %T" (note the leading blank), after tzset.
 std::string todays_date();
+// The same stamp for a given time, so that its form can be checked apart
+// from the clock.
+std::string date_stamp(std::time_t when);
 
 }  // namespace orv

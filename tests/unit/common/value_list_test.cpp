@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <regex>
 
 namespace {
 
@@ -35,16 +34,19 @@ TEST(ValueList, Expand) {
 
 TEST(TodaysDate, FormatWithLeadingBlank) {
   setenv("TZ", "UTC", 1);
+  // 2026-01-05 23:59:59 UTC, a second before midnight, and the next second.
+  EXPECT_EQ(orv::date_stamp(1767657599), " 05 Jan 26 at 23:59:59");
+  EXPECT_EQ(orv::date_stamp(1767657600), " 06 Jan 26 at 00:00:00");
+  setenv("TZ", "UTC-2", 1);  // local time, not UTC
+  EXPECT_EQ(orv::date_stamp(1767657599), " 06 Jan 26 at 01:59:59");
+  setenv("TZ", "UTC", 1);
+  // todays_date is the stamp of a time between the two clock readings.
   std::time_t before = std::time(nullptr);
   std::string d = orv::todays_date();
-  EXPECT_TRUE(std::regex_match(d, std::regex(R"( \d\d [A-Z][a-z]{2} \d\d at \d\d:\d\d:\d\d)")))
-      << "[" << d << "]";
-  // The day and year are today's (unless midnight passed in between).
-  std::tm tm{};
-  gmtime_r(&before, &tm);
-  char expect[16];
-  std::strftime(expect, sizeof expect, " %d %b %y", &tm);
-  EXPECT_EQ(d.substr(0, 10), expect);
+  std::time_t after = std::time(nullptr);
+  bool seen = false;
+  for (std::time_t t = before; t <= after && !seen; ++t) seen = d == orv::date_stamp(t);
+  EXPECT_TRUE(seen) << "[" << d << "]";
 }
 
 }  // namespace
