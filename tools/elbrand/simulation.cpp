@@ -5,6 +5,8 @@
 #include <functional>
 #include <new>
 #include <queue>
+#include <span>
+#include <string_view>
 #include <unordered_map>
 
 #include "common/random_variates.h"
@@ -18,14 +20,31 @@ using orv::tg::LinkPtr;
 
 namespace {
 
-void draw(double* table, size_t n, const orv::LAW_DESC& law) {
-  orv::draw_iid_table_with_discrete(std::span<double>(table, n), law);
+// Laws whose draws take numbers from the generator; the others fill a
+// table without it (a constant, or zeros after a warning).
+bool takes_numbers(char letter) {
+  return std::string_view("BEGgHLNRUWpD").find(letter) != std::string_view::npos;
+}
+
+// What a table of `drawn` rows would hold, in the same order, keeping the
+// first kept.size(): the rows no run reads are drawn through a small buffer,
+// so the draws that follow are those of the full table.
+void draw(std::span<double> kept, size_t drawn, const orv::LAW_DESC& law,
+          std::vector<double>& scratch) {
+  orv::draw_iid_table_with_discrete(kept, law);
+  if (!takes_numbers(law.Name)) return;
+  for (size_t left = drawn - kept.size(); left > 0;) {
+    const size_t n = std::min(left, scratch.size());
+    orv::draw_iid_table_with_discrete(std::span<double>(scratch.data(), n), law);
+    left -= n;
+  }
 }
 
 }  // namespace
 
 Simulation::Simulation(const orv::tg::Graph& g, int sim_length, int buf_size, bool debug)
-    : g_(g), n_(g.Size), Sim_Length(sim_length), debug_(debug), B_(static_cast<size_t>(buf_size)) {
+    : g_(g), n_(g.Size), Sim_Length(sim_length), debug_(debug), B_(static_cast<size_t>(buf_size)),
+      R_(std::min(B_, static_cast<size_t>(std::max(sim_length, 1)))) {
   const auto n = static_cast<size_t>(n_);
 
   // One table per DATA link, numbered in the order the tables are drawn.
@@ -106,12 +125,14 @@ Simulation::Simulation(const orv::tg::Graph& g, int sim_length, int buf_size, bo
 
 bool Simulation::init_simulation(bool rings) {
   const double tables = (rings ? 2.0 : 1.0) * n_ + static_cast<double>(table_law_.size());
+  // Judged by the tables the draws stand for, as when every row was kept.
   if (tables * static_cast<double>(B_) * sizeof(double) > orv::Physical_Memory()) return false;
   try {
     const auto n = static_cast<size_t>(n_);
-    if (rings) Y_.assign(n * B_, 0.0);
-    Exec_Times.assign(n * B_, 0.0);
-    Comm_Times.assign(table_law_.size() * B_, 0.0);
+    if (rings) Y_.assign(n * R_, 0.0);
+    Exec_Times.assign(n * R_, 0.0);
+    Comm_Times.assign(table_law_.size() * R_, 0.0);
+    scratch_.assign(std::min<size_t>(B_ - R_, 4096), 0.0);
     T_Dont_Do_It.assign(n, false);
     L_Dont_Do_It.assign(table_law_.size(), false);
     sums_.assign(n, 0.0);
@@ -143,10 +164,12 @@ bool Simulation::init_simulation(bool rings) {
 void Simulation::Fill_Tables() {
   for (int t = 0; t < n_; ++t) {
     const auto ti = static_cast<size_t>(t);
-    if (!T_Dont_Do_It[ti]) draw(&Exec_Times[ti * B_], B_, *g_.T[ti].Task_Law);
+    if (!T_Dont_Do_It[ti])
+      draw(std::span<double>(&Exec_Times[ti * R_], R_), B_, *g_.T[ti].Task_Law, scratch_);
     for (const auto& [table, link] : data_links_[ti]) {
       const auto pi = static_cast<size_t>(table);
-      if (!L_Dont_Do_It[pi]) draw(&Comm_Times[pi * B_], B_, *link->Link_Law);
+      if (!L_Dont_Do_It[pi])
+        draw(std::span<double>(&Comm_Times[pi * R_], R_), B_, *link->Link_Law, scratch_);
     }
   }
 }
@@ -165,7 +188,7 @@ void Simulation::simulate() {
       for (const Pred& e : preds) {
         double v;
         if (e.type == DATA) {
-          v = Y(e.task, k) + Comm_Times[static_cast<size_t>(e.table) * B_ + slot];
+          v = Y(e.task, k) + Comm_Times[static_cast<size_t>(e.table) * R_ + slot];
         } else if (e.later) {
           v = NEVER;  // on a circuit without lag: it waits for itself
         } else {
@@ -176,7 +199,7 @@ void Simulation::simulate() {
         else fold = std::max(fold, v);
         first = false;
       }
-      Y(t, k) = fold + Exec_Times[static_cast<size_t>(t) * B_ + slot];
+      Y(t, k) = fold + Exec_Times[static_cast<size_t>(t) * R_ + slot];
     }
     if ((k + 1) % static_cast<long long>(B_) == 0 && k + 1 < Sim_Length) Fill_Tables();
   }
@@ -199,13 +222,13 @@ void Simulation::simulate_PERT() {
           continue;
         }
         const double v = c[static_cast<size_t>(e.task)] +
-                         Comm_Times[static_cast<size_t>(e.table) * B_ + slot];
+                         Comm_Times[static_cast<size_t>(e.table) * R_ + slot];
         if (first) fold = v;
         else if (e.synchro == orv::tg::OPTIONAL) fold = std::min(fold, v);
         else fold = std::max(fold, v);
         first = false;
       }
-      const double ct = fold + Exec_Times[static_cast<size_t>(t) * B_ + slot];
+      const double ct = fold + Exec_Times[static_cast<size_t>(t) * R_ + slot];
       c[static_cast<size_t>(t)] = ct;
       if (ct >= total) total = ct;
     }

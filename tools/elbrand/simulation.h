@@ -45,14 +45,17 @@ class Simulation {
   double& Y(int t, long long k) { return Y_[ring(t, k)]; }
   double Y(int t, long long k) const { return Y_[ring(t, k)]; }
   size_t ring(int t, long long k) const {
-    return static_cast<size_t>(t) * B_ + static_cast<size_t>(k % static_cast<long long>(B_));
+    return static_cast<size_t>(t) * R_ + static_cast<size_t>(k % static_cast<long long>(B_));
   }
 
   const orv::tg::Graph& g_;
   int n_;
   int Sim_Length;
   bool debug_;
-  size_t B_;
+  size_t B_;  // rows a fill draws, and the period of the refills
+  // Rows kept of each table and ring: no more than the events, as a run
+  // reads row k mod B_ of event k only.
+  size_t R_;
   // Tasks in computing order: every DATA source and depth-0 PROGRAM source
   // before its target, except around a circuit of such links.
   std::vector<int> order_;
@@ -61,6 +64,7 @@ class Simulation {
   // Per task, its DATA links in list order with their tables.
   std::vector<std::vector<std::pair<int, const orv::tg::LINK_DESC*>>> data_links_;
   std::vector<double> Y_, Exec_Times, Comm_Times;
+  std::vector<double> scratch_;  // the draws of the rows not kept
   std::vector<bool> T_Dont_Do_It, L_Dont_Do_It;
   std::vector<double> sums_;  // PERT: per task, the sum of completion times
   double T_Tot = 0.0;
