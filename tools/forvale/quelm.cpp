@@ -265,7 +265,13 @@ void Quelm_Writer::dump_quelm_code(long long Sim_Length) {
     std::printf("    NAME = TR_%d;\n", i);
     if (t.Indegree == 0) {
       std::printf("    TYPE = SOURCE;\n");
-    } else if (t.Indegree >= 2) {
+      // A transition may fire again before its last firing ends, as the
+      // graph's tokens allow; one that must not has its own place of one
+      // token, which keeps it one at a time.
+    } else {
+      std::printf("    TYPE = SERVER, INFINITE;\n");
+    }
+    if (t.Indegree >= 2) {
       std::printf("    FUSION = (\n");
       for (int k = 0; k <= t.Indegree - 2; ++k) std::printf("        CL_%d, 1,\n", k);
       std::printf("        CL_%d, 1 ) CL_0;\n", t.Indegree - 1);

@@ -171,7 +171,12 @@ void dump_quelm_code(const Model& m) {
     const int preds = static_cast<int>(m.In_Links[static_cast<size_t>(i)].size());
     if (preds == 0) {
       std::printf("    TYPE = SOURCE;\n");
-    } else if (preds > 1) {
+    } else {
+      // Iterations of a task overlap as far as its links allow; a PROGRAM
+      // link from the task to itself keeps it one at a time.
+      std::printf("    TYPE = SERVER, INFINITE;\n");
+    }
+    if (preds > 1) {
       std::printf("    FUSION = (\n");
       for (int k = 0; k < preds - 1; ++k) std::printf("        CL_%d, 1,\n", k);
       std::printf("        CL_%d, 1 ) CL_0;\n", preds - 1);

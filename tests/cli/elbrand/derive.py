@@ -153,10 +153,11 @@ def main():
         placed.update(layer)
     order = [t for layer in layers for t in layer]
     prev = {t: sorted({l["frm"] for l in links if l["to"] == t}) for t in range(n)}
-    # The first-declared link of each pair.
-    first = {}
-    for l in links:
-        first.setdefault((l["frm"], l["to"]), l)
+    # Every link into t from p, in text order.
+    into = {}
+    for i, l in enumerate(links):
+        l["id"] = i
+        into.setdefault((l["frm"], l["to"]), []).append(l)
     maxdep = max([l["depth"] for l in links if not l["data"]] + [0])
     if maxdep == 0:
         bs = max(bs, 1)
@@ -166,12 +167,7 @@ def main():
     exec_t = {t: [0.0] * bs for t in range(n)}
     comm = {}
     const_task = {t: tasks[t][1][0] == "CST" for t in range(n)}
-    # A pair's table keeps the draws of its first-declared DATA link, drawn
-    # last; it is drawn once when that link's law is a constant.
-    const_pair = {}
-    for l in links:
-        if l["data"]:
-            const_pair.setdefault((l["frm"], l["to"]), l["law"][0] == "CST")
+    # Each DATA link has its own table, drawn once when its law is a constant.
 
     def fill(initial):
         for t in range(n):
@@ -180,9 +176,8 @@ def main():
             for l in out[t]:
                 if not l["data"]:
                     continue
-                key = (l["frm"], l["to"])
-                if initial or not const_pair[key]:
-                    comm[key] = [draw(l["law"]) for _ in range(bs)]
+                if initial or l["law"][0] != "CST":
+                    comm[l["id"]] = [draw(l["law"]) for _ in range(bs)]
 
     fill(True)
     lines = []
@@ -195,18 +190,18 @@ def main():
                     continue
                 acc = None
                 for p in prev[t]:
-                    l = first[(p, t)]
-                    if l["data"]:
-                        v = Y[p][k] + comm[(p, t)][k % bs]
-                    else:
-                        assert l["depth"] > 0
-                        v = Y[p][k - l["depth"]] if k >= l["depth"] else 0.0
-                    if acc is None:
-                        acc = v
-                    elif l["sync"] == "OPTIONAL":
-                        acc = min(acc, v)
-                    else:
-                        acc = max(acc, v)
+                    for l in into[(p, t)]:
+                        if l["data"]:
+                            v = Y[p][k] + comm[l["id"]][k % bs]
+                        else:
+                            assert l["depth"] > 0
+                            v = Y[p][k - l["depth"]] if k >= l["depth"] else 0.0
+                        if acc is None:
+                            acc = v
+                        elif l["sync"] == "OPTIONAL":
+                            acc = min(acc, v)
+                        else:
+                            acc = max(acc, v)
                 Y[t].append(acc + exec_t[t][k % bs])
             if (k + 1) % bs == 0:
                 fill(False)
@@ -223,16 +218,16 @@ def main():
             for t in order:
                 acc = None
                 for p in prev[t]:
-                    l = first[(p, t)]
-                    if not l["data"]:
-                        continue
-                    v = c[p] + comm[(p, t)][k % bs]
-                    if acc is None:
-                        acc = v
-                    elif l["sync"] == "OPTIONAL":
-                        acc = min(acc, v)
-                    else:
-                        acc = max(acc, v)
+                    for l in into[(p, t)]:
+                        if not l["data"]:
+                            continue
+                        v = c[p] + comm[l["id"]][k % bs]
+                        if acc is None:
+                            acc = v
+                        elif l["sync"] == "OPTIONAL":
+                            acc = min(acc, v)
+                        else:
+                            acc = max(acc, v)
                 c[t] = (acc or 0.0) + exec_t[t][k % bs]
                 total = max(total, c[t])
             for t in range(n):
