@@ -418,15 +418,18 @@ int MP_Tables::Fill_Slice(Row_Matrix& A, int H) {
     }
     // An impulse that reaches few transitions is followed alone; a block of
     // columns whose impulses reach many is stepped whole, every transition
-    // for every column, as soon as following them costs more than a few
-    // whole steps would.
+    // for every column, as soon as following them costs about what the
+    // whole steps would. After a block that had to be stepped whole, the
+    // next one is given up sooner.
     double arcs = 0;
     for (const auto& ins : inputs_) arcs += static_cast<double>(ins.size());
-    const double budget = 4.0 * H * (arcs + n);
+    const double budget = 2.0 * H * (arcs + n);
+    bool whole = false;
     std::vector<std::vector<std::pair<int, double>>> cols(idx(BLOCK));
     for (int l0 = 0; l0 < n; l0 += BLOCK) {
       const int width = std::min(BLOCK, n - l0);
-      if (!layered_ || !sparse_columns(l0, width, H, budget, cols)) {
+      whole = !layered_ || !sparse_columns(l0, width, H, whole ? budget / 4 : budget, cols);
+      if (whole) {
         for (int c = 0; c < width; ++c) cols[idx(c)].clear();
         run_steps(
             width, H,
