@@ -46,15 +46,12 @@ int entry(const Options& o, int n, int i, int j) {
   return 0;
 }
 
-// The columns of row i that may hold an arc of a line, cycle or star, in
-// increasing order: entry() still decides each one, so the arc list takes
-// time in its arcs, not in n².
+// The columns of row i that may hold an arc of a line, cycle or star (but
+// the star's centre, which reaches every node), in increasing order:
+// entry() still decides each one, so the arc list takes time in its arcs,
+// not in n².
 void candidates(const Options& o, int n, int i, std::vector<int>& cols) {
   cols.clear();
-  if (o.type == Type::Star && i == n - 1) {
-    for (int j = 0; j < n; ++j) cols.push_back(j);
-    return;
-  }
   cols.push_back(i);
   if (o.type == Type::Star) cols.push_back(n - 1);
   else if (o.type == Type::Line) cols.push_back(i + 1);
@@ -77,6 +74,11 @@ void write_graph(const Options& o) {
   if (few) {
     std::vector<int> cols;
     for (int i = 0; i < n; ++i) {
+      if (o.type == Type::Star && i == n - 1) {
+        for (int j = 0; j < n; ++j)
+          if (entry(o, n, i, j)) std::printf("%d %d\n", i, j);
+        continue;
+      }
       candidates(o, n, i, cols);
       for (int j : cols)
         if (j < n && entry(o, n, i, j)) std::printf("%d %d\n", i, j);
