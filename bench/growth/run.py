@@ -3,7 +3,8 @@
 sizes four times apart, each size several times (in turn with an older
 build's program when one is given), and prints the medians and the growth
 exponents, the slopes of log(time) and log(memory) against log(size) fitted
-over the sizes. Memory is the peak resident size of the run (GNU time's
+over the sizes. Time is CPU time (user and system: a loaded machine moves
+it less than the wall time), memory the peak resident size of the run (GNU time's
 %M, from getrusage of its child), and the exponent is fitted to what the run holds above the
 program's own start (its peak on "-v").
 
@@ -27,7 +28,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 
 def ring_egl(n):
@@ -57,18 +57,21 @@ CASES = {
 
 
 def run(cmd):
-    """Wall seconds and peak resident KB of one run, output to /dev/null.
-    The peak comes from /usr/bin/time: a child forked from this script
-    would count the script's own pages, from before its exec."""
-    with tempfile.NamedTemporaryFile("r") as report:
-        start = time.perf_counter()
-        p = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + cmd,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        took = time.perf_counter() - start
+    """CPU seconds (user and system) and peak resident KB of one run, output
+    to /dev/null. The peak comes from /usr/bin/time: a child forked from
+    this script would count the script's own pages, from before its exec;
+    the CPU time, to the microsecond, from waiting for /usr/bin/time, which
+    counts the program it waited for."""
+    with tempfile.NamedTemporaryFile("r") as report, tempfile.TemporaryFile() as err:
+        p = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", report.name] + cmd,
+                             stdout=subprocess.DEVNULL, stderr=err)
+        _, status, usage = os.wait4(p.pid, 0)
+        p.returncode = os.waitstatus_to_exitcode(status)
         if p.returncode != 0:
-            sys.exit(f"{' '.join(cmd)}: status {p.returncode}: {p.stderr.decode()}")
+            err.seek(0)
+            sys.exit(f"{' '.join(cmd)}: status {p.returncode}: {err.read().decode()}")
         kb = int(report.read().split()[-1])
-    return took, kb
+    return usage.ru_utime + usage.ru_stime, kb
 
 
 def slope(xs, ys):
@@ -96,7 +99,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         for label, writer, args in series:
             print(f"{prog} {label}" + (f" (old build up to {old_max:,})" if old_dir else ""))
-            print(f"  {'size':>9} " + "".join(f"{name + ' s':>10} {name + ' MB':>9} " for name, _ in builds))
+            print(f"  {'size':>9} " + "".join(f"{name + ' CPU s':>10} {name + ' MB':>9} " for name, _ in builds))
             got = {name: ([], [], []) for name, _ in builds}
             for n in sizes:
                 path = os.path.join(work, "in")
@@ -135,7 +138,7 @@ def main():
                 else:
                     ms = [max(m, 1) for m in ms]
                     memory = f"{slope(ns, ms):.2f} (above {base[name] / 1024:.1f} MB at start)"
-                print(f"  {name}: growth exponent over {len(ns)} sizes: time {slope(ns, ts):.2f} "
+                print(f"  {name}, {label}: growth exponent over {len(ns)} sizes: time {slope(ns, ts):.2f} "
                       f"(above {base_t[name]:.3f} s at start), memory {memory}")
 
 
