@@ -167,7 +167,7 @@ void MP_Tables::prepare() {
   pos_.assign(idx(std::max(n, 0)), -1);
   for (size_t k = 0; k < order_.size(); ++k)
     if (pos_[idx(order_[k])] < 0) pos_[idx(order_[k])] = static_cast<int>(k);
-  layered_ = order_.size() == idx(std::max(n, 0));
+  layered_ = order_.size() == pos_.size() && std::find(pos_.begin(), pos_.end(), -1) == pos_.end();
   for (int t = 0; t < n; ++t)
     for (const Input& in : inputs_[idx(t)]) {
       outputs_[idx(in.u)].push_back(Output{t, in.q, in.marked});
