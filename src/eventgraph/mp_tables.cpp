@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <new>
 #include <utility>
@@ -126,6 +127,9 @@ int MP_Tables::Set_Event_Graph(EventGraphPtr graph) {
   has_tables_ = false;
   order_.clear();
   inputs_.clear();
+  outputs_.clear();
+  pos_.clear();
+  layered_ = false;
   if (!graph_) return EG_UNREADABLE;
   return check();
 }
@@ -159,6 +163,16 @@ void MP_Tables::prepare() {
       inputs_[idx(t)].push_back(Input{u, q->Place_Id, q->Init_Pop > 0});
     }
   }
+  outputs_.assign(idx(std::max(n, 0)), {});
+  pos_.assign(idx(std::max(n, 0)), -1);
+  for (size_t k = 0; k < order_.size(); ++k)
+    if (pos_[idx(order_[k])] < 0) pos_[idx(order_[k])] = static_cast<int>(k);
+  layered_ = order_.size() == pos_.size() && std::find(pos_.begin(), pos_.end(), -1) == pos_.end();
+  for (int t = 0; t < n; ++t)
+    for (const Input& in : inputs_[idx(t)]) {
+      outputs_[idx(in.u)].push_back(Output{t, in.q, in.marked});
+      if (pos_[idx(t)] < 0 || (!in.marked && pos_[idx(in.u)] >= pos_[idx(t)])) layered_ = false;
+    }
 }
 
 int MP_Tables::Init_Times(int H) {
@@ -242,11 +256,43 @@ void MP_Tables::run_steps(int width, int H, Start start, Done done) {
     for (size_t c = 0; c < w; ++c) done(i, c, Lg_0[idx(i) * w + c]);
 }
 
-void MP_Tables::Fill_Matrix(std::vector<double>& A) {
+void Row_Matrix::reset(int n) {
+  n_ = std::max(n, 0);
+  rows_.clear();
+  rows_.resize(idx(n_));
+}
+
+void Row_Matrix::append(int i, int col, double value) {
+  Row& r = rows_[idx(i)];
+  if (r.dense) {
+    r.vals[idx(col)] = value;
+    return;
+  }
+  r.cols.push_back(col);
+  r.vals.push_back(value);
+  // A column and a value take 12 bytes, a dense entry 8.
+  if (r.cols.size() * 3 > idx(n_) * 2) {
+    std::vector<double> all(idx(n_), EG_EPSILON);
+    for (size_t k = 0; k < r.cols.size(); ++k) all[idx(r.cols[k])] = r.vals[k];
+    r.vals = std::move(all);
+    r.cols = std::vector<int>();
+    r.dense = true;
+  }
+}
+
+std::vector<double> Row_Matrix::dense() const {
+  std::vector<double> A(idx(n_) * idx(n_), EG_EPSILON);
+  for (int i = 0; i < n_; ++i)
+    for_each(i, [&](int col, double v) { A[idx(i) * idx(n_) + idx(col)] = v; });
+  return A;
+}
+
+void MP_Tables::Fill_Matrix(Row_Matrix& A) {
   const int n = graph_ ? graph_->Size : 0;
   const size_t un = idx(n);
-  A.assign(un * un, EG_EPSILON);
-  std::vector<double> w(un);
+  A.reset(n);
+  std::vector<double> w(un, EG_EPSILON);
+  std::vector<int> touched;
   std::vector<double> d;
   for (int t : order_) {
     const TRANS_DESC* tr = graph_->T[idx(t)].get();
@@ -256,40 +302,158 @@ void MP_Tables::Fill_Matrix(std::vector<double>& A) {
     d.resize(ins.size());
     for (size_t i = 0; i < ins.size(); ++i)
       d[i] = Draw_One(graph_->P[idx(ins[i].q)]->Place_Law.get());
-    std::fill(w.begin(), w.end(), EG_EPSILON);
+    touched.clear();
+    auto offer = [&](int k, double x) {
+      if (w[idx(k)] == EG_EPSILON) touched.push_back(k);
+      w[idx(k)] = std::max(w[idx(k)], x);
+    };
     for (size_t i = 0; i < ins.size(); ++i) {
       const Input& in = ins[i];
       if (in.marked) {
-        w[idx(in.u)] = std::max(w[idx(in.u)], d[i]);
+        offer(in.u, d[i]);
         continue;
       }
-      const double* up = A.data() + idx(in.u) * un;
-      for (size_t k = 0; k < un; ++k)
-        if (up[k] > EG_EPSILON) w[k] = std::max(w[k], d[i] + up[k]);
+      A.for_each(in.u, [&](int k, double up) {
+        if (up > EG_EPSILON) offer(k, d[i] + up);
+      });
     }
-    double* row = A.data() + idx(t) * un;
-    for (size_t k = 0; k < un; ++k) row[k] = w[k] > EG_EPSILON ? w[k] + s : EG_EPSILON;
+    // A column offered only values at or below EG_EPSILON stays empty; one
+    // offered twice is listed twice and written once.
+    std::sort(touched.begin(), touched.end());
+    A.clear_row(t);
+    for (int k : touched) {
+      double& x = w[idx(k)];
+      if (x > EG_EPSILON) A.append(t, k, x + s);
+      x = EG_EPSILON;
+    }
   }
 }
 
-int MP_Tables::Fill_Slice(std::vector<double>& A, int H) {
+void MP_Tables::Fill_Matrix(std::vector<double>& A) {
+  Row_Matrix R;
+  Fill_Matrix(R);
+  A = R.dense();
+}
+
+bool MP_Tables::sparse_columns(int l0, int width, int H, double budget,
+                               std::vector<std::vector<std::pair<int, double>>>& out) {
+  Impulse_Work& w = impulse_;
+  double work = 0;
+  // Transitions wait by their place in order_, so each is settled after
+  // every token-free place into it.
+  auto offer = [&](int t, double cand) {
+    w.best[idx(t)] = std::max(w.best[idx(t)], cand);
+    if (!w.queued[idx(t)]) {
+      w.queued[idx(t)] = 1;
+      w.heap.push_back(pos_[idx(t)]);
+      std::push_heap(w.heap.begin(), w.heap.end(), std::greater<int>());
+    }
+  };
+  auto clear_prev = [&] {
+    for (int u : w.prev_on) w.prev[idx(u)] = EG_EPSILON;
+    w.prev_on.clear();
+  };
+  for (int c = l0; c < l0 + width; ++c) {
+    w.prev_on.assign(1, c);
+    w.prev[idx(c)] = 0.0;
+    for (int h = 0; h < H; ++h) {
+      for (int u : w.prev_on) {
+        const double v = w.prev[idx(u)];
+        if (!(v > EG_EPSILON)) continue;
+        for (const Output& o : outputs_[idx(u)])
+          if (o.marked) offer(o.t, tables_.hold(o.q, h) + v);
+        work += 1.0 + static_cast<double>(outputs_[idx(u)].size());
+      }
+      while (!w.heap.empty()) {
+        std::pop_heap(w.heap.begin(), w.heap.end(), std::greater<int>());
+        const int t = order_[idx(w.heap.back())];
+        w.heap.pop_back();
+        w.queued[idx(t)] = 0;
+        double& b = w.best[idx(t)];
+        work += 1.0 + static_cast<double>(outputs_[idx(t)].size());
+        if (!(b > EG_EPSILON)) {
+          b = EG_EPSILON;
+          continue;
+        }
+        const double v = b + tables_.fire(t, h);
+        b = EG_EPSILON;
+        w.cur[idx(t)] = v;
+        w.cur_on.push_back(t);
+        if (v > EG_EPSILON)
+          for (const Output& o : outputs_[idx(t)])
+            if (!o.marked) offer(o.t, tables_.hold(o.q, h) + v);
+      }
+      clear_prev();
+      std::swap(w.prev, w.cur);
+      std::swap(w.prev_on, w.cur_on);
+      if (work > budget) {
+        clear_prev();
+        return false;
+      }
+    }
+    std::vector<std::pair<int, double>>& col = out[idx(c - l0)];
+    col.clear();
+    for (int u : w.prev_on) col.emplace_back(u, w.prev[idx(u)]);
+    std::sort(col.begin(), col.end());
+    clear_prev();
+  }
+  return true;
+}
+
+int MP_Tables::Fill_Slice(Row_Matrix& A, int H) {
   if (!graph_) return 0;
   H = std::max(H, 0);
   if (!ensure_tables(H)) return 0;
   const int n = graph_->Size;
   const size_t un = idx(n);
   try {
-    A.assign(un * un, EG_EPSILON);
+    A.reset(n);
+    Fill_Tables(*graph_, tables_, H);
+    if (layered_) {
+      Impulse_Work& w = impulse_;
+      w.prev.assign(un, EG_EPSILON);
+      w.cur.assign(un, EG_EPSILON);
+      w.best.assign(un, EG_EPSILON);
+      w.queued.assign(un, 0);
+    }
+    // An impulse that reaches few transitions is followed alone; a block of
+    // columns whose impulses reach many is stepped whole, every transition
+    // for every column, as soon as following them costs about what the
+    // whole steps would. After a block that had to be stepped whole, the
+    // next one is given up sooner.
+    double arcs = 0;
+    for (const auto& ins : inputs_) arcs += static_cast<double>(ins.size());
+    const double budget = 2.0 * H * (arcs + n);
+    bool whole = false;
+    std::vector<std::vector<std::pair<int, double>>> cols(idx(BLOCK));
+    for (int l0 = 0; l0 < n; l0 += BLOCK) {
+      const int width = std::min(BLOCK, n - l0);
+      whole = !layered_ || !sparse_columns(l0, width, H, whole ? budget / 4 : budget, cols);
+      if (whole) {
+        for (int c = 0; c < width; ++c) cols[idx(c)].clear();
+        run_steps(
+            width, H,
+            [l0](int u, size_t c) { return u == l0 + static_cast<int>(c) ? 0.0 : EG_EPSILON; },
+            [&cols](int i, size_t c, double v) {
+              if (v != EG_EPSILON) cols[c].emplace_back(i, v);
+            });
+      }
+      for (int c = 0; c < width; ++c)
+        for (const auto& [i, v] : cols[idx(c)]) A.append(i, l0 + c, v);
+    }
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  Fill_Tables(*graph_, tables_, H);
-  for (int l0 = 0; l0 < n; l0 += BLOCK) {
-    const int width = std::min(BLOCK, n - l0);
-    run_steps(
-        width, H,
-        [l0](int u, size_t c) { return u == l0 + static_cast<int>(c) ? 0.0 : EG_EPSILON; },
-        [&A, un, l0](int i, size_t c, double v) { A[idx(i) * un + idx(l0) + c] = v; });
+  return 1;
+}
+
+int MP_Tables::Fill_Slice(std::vector<double>& A, int H) {
+  Row_Matrix R;
+  if (!Fill_Slice(R, H)) return 0;
+  try {
+    A = R.dense();
+  } catch (const std::bad_alloc&) {
+    return 0;
   }
   return 1;
 }

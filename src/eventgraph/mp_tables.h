@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/event_graph.h"
@@ -66,6 +67,40 @@ struct Draw_Tables {
   }
 };
 
+// An n x n matrix held by rows: a row keeps its entries that are not
+// EG_EPSILON by increasing column, or all n once that takes less room, so a
+// matrix takes memory in its entries rather than in n x n.
+class Row_Matrix {
+ public:
+  void reset(int n);
+  int size() const { return n_; }
+  // Sets entry (i, col); within a row, columns come in increasing order.
+  void append(int i, int col, double value);
+  void clear_row(int i) { rows_[static_cast<size_t>(i)] = Row{}; }
+  // Calls f(col, value) for the entries of row i held, by increasing column.
+  template <class F>
+  void for_each(int i, F f) const {
+    const Row& r = rows_[static_cast<size_t>(i)];
+    if (r.dense) {
+      for (size_t k = 0; k < r.vals.size(); ++k)
+        if (r.vals[k] != EG_EPSILON) f(static_cast<int>(k), r.vals[k]);
+      return;
+    }
+    for (size_t k = 0; k < r.cols.size(); ++k) f(r.cols[k], r.vals[k]);
+  }
+  // Every entry, row-major.
+  std::vector<double> dense() const;
+
+ private:
+  struct Row {
+    bool dense = false;
+    std::vector<int> cols;
+    std::vector<double> vals;
+  };
+  int n_ = 0;
+  std::vector<Row> rows_;
+};
+
 // Redraws the first H entries of every table that is not constant: each
 // transition in index order, then its output places in Outputs order.
 void Fill_Tables(const EventGraph& Reseau, Draw_Tables& Tables, int H);
@@ -94,10 +129,12 @@ class MP_Tables {
   const Draw_Tables& Tables() const { return tables_; }
 
   // One random one-step matrix into A (resized to n x n).
+  void Fill_Matrix(Row_Matrix& A);
   void Fill_Matrix(std::vector<double>& A);
   // A = A(H) (x) ... (x) A(1) over freshly drawn tables; H = 0 gives the
   // identity. Grows the tables when they are shorter than H; 0 when that
-  // fails (A is then left alone).
+  // or the matrix cannot be allocated (the dense form is then left alone).
+  int Fill_Slice(Row_Matrix& A, int H);
   int Fill_Slice(std::vector<double>& A, int H);
   // V (n entries) replaced by its image after H steps; 0 as Fill_Slice.
   int Fill_Vector(std::vector<double>& V, int H);
@@ -122,6 +159,23 @@ class MP_Tables {
   // value of transition u in column c, done(i, c, v) takes the result.
   template <class Start, class Done>
   void run_steps(int width, int H, Start start, Done done);
+  // Columns l0 .. l0+width-1 of the slice, one impulse at a time through
+  // the transitions it reaches; false, with out left partial, once the
+  // work passes budget.
+  bool sparse_columns(int l0, int width, int H, double budget,
+                      std::vector<std::vector<std::pair<int, double>>>& out);
+
+  struct Output {
+    int t;       // downstream transition, 0-based
+    int q;       // Place_Id
+    bool marked;
+  };
+  // Work vectors of sparse_columns, n entries each, EG_EPSILON between uses.
+  struct Impulse_Work {
+    std::vector<double> prev, cur, best;
+    std::vector<int> prev_on, cur_on, heap;
+    std::vector<char> queued;
+  };
 
   EventGraphPtr graph_;
   FILE* report_ = stdout;
@@ -130,6 +184,12 @@ class MP_Tables {
   bool has_tables_ = false;
   std::vector<int> order_;                 // transitions in layer order
   std::vector<std::vector<Input>> inputs_; // per transition, Inputs order
+  std::vector<std::vector<Output>> outputs_; // inputs_ seen from upstream
+  std::vector<int> pos_;                   // place in order_, -1 when absent
+  // Every transition in order_ and every token-free place leading forward
+  // in it (always so in a live graph): impulses may then be followed alone.
+  bool layered_ = false;
+  Impulse_Work impulse_;
   std::vector<double> Lg_0, Lg_1;          // work columns of run_steps
 };
 

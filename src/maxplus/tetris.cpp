@@ -109,26 +109,28 @@ std::string Num2Col(double x, bool debug) {
   return text;
 }
 
+std::string Wheel_Color(int i, int n, bool debug) {
+  const double a = 6.0 * i / n;
+  const int s = static_cast<int>(std::floor(a));
+  const double f = a - s;
+  // Around the colour wheel, one channel at a time rises or falls while
+  // the other two are full or empty: 'u' rises with f, 'd' falls.
+  static const char* const wheel[6] = {"f0d", "fu0", "df0", "0fu", "0df", "u0f"};
+  std::string rgb[3];
+  for (int c = 0; c < 3; ++c) switch (wheel[s < 6 ? s : 5][c]) {
+      case 'f': rgb[c] = "ff"; break;
+      case '0': rgb[c] = "00"; break;
+      case 'u': rgb[c] = Num2Col(f, debug); break;
+      default: rgb[c] = Num2Col(1 - f, debug); break;
+    }
+  const std::string &r = rgb[0], &g = rgb[1], &b = rgb[2];
+  if (debug) std::printf("Color #%d is r=%s g=%s b=%s\n", i, r.c_str(), g.c_str(), b.c_str());
+  return "#" + r + g + b;
+}
+
 void Set_Colors(TETRIS& T, bool debug) {
   const int n = T.Nb_Pieces;
-  for (int i = 0; i < n; ++i) {
-    const double a = 6.0 * i / n;
-    const int s = static_cast<int>(std::floor(a));
-    const double f = a - s;
-    // Around the colour wheel, one channel at a time rises or falls while
-    // the other two are full or empty: 'u' rises with f, 'd' falls.
-    static const char* const wheel[6] = {"f0d", "fu0", "df0", "0fu", "0df", "u0f"};
-    std::string rgb[3];
-    for (int c = 0; c < 3; ++c) switch (wheel[s < 6 ? s : 5][c]) {
-        case 'f': rgb[c] = "ff"; break;
-        case '0': rgb[c] = "00"; break;
-        case 'u': rgb[c] = Num2Col(f, debug); break;
-        default: rgb[c] = Num2Col(1 - f, debug); break;
-      }
-    const std::string &r = rgb[0], &g = rgb[1], &b = rgb[2];
-    T.Color[static_cast<std::size_t>(i)] = "#" + r + g + b;
-    if (debug) std::printf("Color #%d is r=%s g=%s b=%s\n", i, r.c_str(), g.c_str(), b.c_str());
-  }
+  for (int i = 0; i < n; ++i) T.Color[static_cast<std::size_t>(i)] = Wheel_Color(i, n, debug);
 }
 
 Piece_Desc Parse_Piece(int Nb_Columns, int Number, std::string Color,

@@ -54,6 +54,8 @@ int Normalize_Weights(TETRIS& T);
 // Colours spread over the colour wheel, in piece order. Here and below,
 // debug (a program's "-debug") traces the work on standard output.
 void Set_Colors(TETRIS& T, bool debug = false);
+// The colour Set_Colors gives piece i of n.
+std::string Wheel_Color(int i, int n, bool debug = false);
 // Two hexadecimal digits for a colour component in [0, 1].
 std::string Num2Col(double x, bool debug = false);
 

@@ -43,7 +43,10 @@ run() {
 fail=0 runs=0
 for g in "$work"/g/*.egl; do
   for cmd in "jorrel -f $g" "jorrel -d -f $g" "dormund -f $g -matrix" \
-             "dormund -debug -f $g -vector -sparse" "forvale -f $g" \
+             "dormund -debug -f $g -vector -sparse" "dormund -f $g -matrix -sparse" \
+             "dormund -f $g -slice 7 -sparse -int" "dormund -f $g -slice -1 -morlen -sparse" \
+             "dormund -f $g -slice 0 -sorvic -sparse" "dormund -f $g -slice 40 -sorvic -int" \
+             "dormund -f $g -slice 3 -morlen -int" "forvale -f $g" \
              "forvale -force -f $g -o m.quelm" "yarrisk -f $g -nevt 30" \
              "dunvesk -f $g" "dunvesk -f $g -flatten -o flat.egl" \
              "ilvaris -n 1 -f $g" "fennock -f $g -tmp . -nevt 7" "bemmick -debug -f $g -arcs $root/tests/cli/bemmick/fixtures/arcs.txt"; do

@@ -66,7 +66,7 @@ int Translate(orv::Output_Guard& out, const Options& o, const char* prog) {
 
   if (fmt.Prefix.empty()) fmt.Prefix.assign(1, 'A');
   const int size = g.Size;
-  std::vector<double> A;
+  orv::eg::Row_Matrix A;
   bool ok = true;
   if (o.Slice < 0) {
     tables.Fill_Matrix(A);
@@ -80,13 +80,13 @@ int Translate(orv::Output_Guard& out, const Options& o, const char* prog) {
   }
 
   if (o.Part != VECTOR_ONLY) {
-    if (fmt.Integer && !Is_Integral(A, A.size())) {
+    if (fmt.Integer && !Is_Integral(A)) {
       std::fprintf(stderr, "%s: warning: the matrix ", prog);
       std::fprintf(stderr, "has non-integer entries. Will be");
       std::fprintf(stderr, " rounded off\n");
     }
-    if (fmt.Sparse) Write_Matrix_As_Sparse(A, size, fmt);
-    else Write_Matrix_As_Full(A, size, fmt);
+    if (fmt.Sparse) Write_Matrix_As_Sparse(A, fmt);
+    else Write_Matrix_As_Full(A, fmt);
   }
   if (o.Part != MATRIX_ONLY) {
     std::vector<double> Y;

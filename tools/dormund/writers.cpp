@@ -104,73 +104,80 @@ std::vector<double> draw_phi(const EventGraph& g) {
 
 }  // namespace
 
-int Is_Integral(const std::vector<double>& A, std::size_t Size) {
-  for (std::size_t i = 0; i < Size && i < A.size(); ++i)
-    if (std::fabs(A[i] - std::round(A[i])) >= 1e-6) return 0;
-  return 1;
+int Is_Integral(const orv::eg::Row_Matrix& A) {
+  // Entries not held are EG_EPSILON, an integer.
+  int ok = 1;
+  for (int i = 0; i < A.size() && ok; ++i)
+    A.for_each(i, [&ok](int, double x) {
+      if (std::fabs(x - std::round(x)) >= 1e-6) ok = 0;
+    });
+  return ok;
 }
 
-void Write_Matrix_As_Full(const std::vector<double>& A, int n, const Out_Format& f) {
+void Write_Matrix_As_Full(const orv::eg::Row_Matrix& A, const Out_Format& f) {
+  const int n = A.size();
   switch (f.Lang) {
     case MORLEN: std::printf("%s=\n", f.Prefix.c_str()); break;
     case SORVIC: std::printf("%s=#([\n\t", f.Prefix.c_str()); break;
     default: std::printf("%d\n", n); break;
   }
+  std::vector<double> row(idx(n));
   for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < n; ++j) write_entry(A[idx(i) * idx(n) + idx(j)], f);
+    std::fill(row.begin(), row.end(), orv::eg::EG_EPSILON);
+    A.for_each(i, [&row](int j, double x) { row[idx(j)] = x; });
+    for (double x : row) write_entry(x, f);
     if (f.Lang == SORVIC) std::fputs(i + 1 < n ? ";\n\t" : "])\n", stdout);
     else std::fputs("\n", stdout);
   }
   if (f.Lang == SORVIC && n == 0) std::fputs("])\n", stdout);
 }
 
-void Write_Matrix_As_Sparse(const std::vector<double>& A, int n, const Out_Format& f) {
-  const size_t un = idx(n);
+void Write_Matrix_As_Sparse(const orv::eg::Row_Matrix& A, const Out_Format& f) {
+  const int n = A.size();
   if (f.Lang != SORVIC) {
     if (f.Lang == MORLEN) std::printf("%s=\n", f.Prefix.c_str());
     else std::printf("%d\n", n);
     std::fputs("sp\n", stdout);
-    for (size_t i = 0; i < un; ++i)
-      for (size_t j = 0; j < un; ++j) {
-        const double x = A[i * un + j];
-        if (is_eps(x)) continue;
-        std::printf("%4d %4d ", static_cast<int>(i), static_cast<int>(j));
+    for (int i = 0; i < n; ++i)
+      A.for_each(i, [&](int j, double x) {
+        if (is_eps(x)) return;
+        std::printf("%4d %4d ", i, j);
         if (f.Integer) std::printf("%10.0f\n", as_integer(x));
         else std::printf("%10.4f\n", x);
-      }
+      });
     std::fputs("end\n", stdout);
     return;
   }
   std::printf("%s=#([\n\t", f.Prefix.c_str());
   Wrapper wrap;
   bool first = true;
-  for (size_t i = 0; i < un; ++i)
-    for (size_t j = 0; j < un; ++j) {
-      if (is_eps(A[i * un + j])) continue;
+  for (int i = 0; i < n; ++i)
+    A.for_each(i, [&](int j, double x) {
+      if (is_eps(x)) return;
       if (!first) std::fputc(';', stdout);
       first = false;
-      std::printf("%3d,%3d", static_cast<int>(i), static_cast<int>(j));
+      std::printf("%3d,%3d", i, j);
       wrap.item(8);
-    }
+    });
   std::fputs("],\n       [", stdout);
   wrap.reset();
   first = true;
-  for (size_t i = 0; i < un * un; ++i) {
-    const double x = A[i];
-    if (is_eps(x)) continue;
-    if (!first) {
-      std::fputc(',', stdout);
-      wrap.separator();
-    }
-    first = false;
-    if (f.Integer) {
-      std::printf("%3.0f", as_integer(x));
-      wrap.item(3);
-    } else {
-      std::printf("%10.4f", x);
-      wrap.item(10);
-    }
-  }
+  for (int i = 0; i < n; ++i)
+    A.for_each(i, [&](int, double x) {
+      if (is_eps(x)) return;
+      if (!first) {
+        std::fputc(',', stdout);
+        wrap.separator();
+      }
+      first = false;
+      if (f.Integer) {
+        std::printf("%3.0f", as_integer(x));
+        wrap.item(3);
+      } else {
+        std::printf("%10.4f", x);
+        wrap.item(10);
+      }
+    });
   std::fputs("])\n", stdout);
 }
 

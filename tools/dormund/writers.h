@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/event_graph.h"
+#include "eventgraph/mp_tables.h"
 
 namespace dormund {
 
@@ -19,10 +20,10 @@ struct Out_Format {
 };
 
 // 1 when every entry is within 1e-6 of an integer.
-int Is_Integral(const std::vector<double>& A, std::size_t Size);
+int Is_Integral(const orv::eg::Row_Matrix& A);
 
-void Write_Matrix_As_Full(const std::vector<double>& A, int n, const Out_Format& f);
-void Write_Matrix_As_Sparse(const std::vector<double>& A, int n, const Out_Format& f);
+void Write_Matrix_As_Full(const orv::eg::Row_Matrix& A, const Out_Format& f);
+void Write_Matrix_As_Sparse(const orv::eg::Row_Matrix& A, const Out_Format& f);
 void Write_Vector(const std::vector<double>& Y, int n, const Out_Format& f);
 
 // The matrices A0 ... AM of the graph by token count, row = upstream,

@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "maxplus/tetris.h"
+
 namespace orv::mp {
 
 namespace {
@@ -112,8 +114,8 @@ std::vector<CLIQUE> Find_Clique_Cover(const SP_BOOL_MAT& A, int Max_Size, bool O
 
 }  // namespace
 
-Tetris Interaction_To_Heap(const INTERACTION_GRAPH& G, int max_size, bool optimize, bool greedy,
-                           bool Debug) {
+std::unique_ptr<Clique_Heap> Interaction_To_Heap(const INTERACTION_GRAPH& G, int max_size,
+                                                 bool optimize, bool greedy, bool Debug) {
   std::vector<CLIQUE> cover = Find_Clique_Cover(G.A, max_size, optimize, greedy, Debug);
   if (cover.empty()) {
     std::fprintf(stderr, "%s: could not find clique cover. No translation.\n", PROG);
@@ -137,21 +139,29 @@ Tetris Interaction_To_Heap(const INTERACTION_GRAPH& G, int max_size, bool optimi
                  cover.size(), G.Size);
     return nullptr;
   }
-  const int columns = static_cast<int>(cover.size());
-  std::vector<Piece_Desc> pieces;
-  for (int v = 0; v < G.Size; ++v) {
-    pieces.push_back(New_Piece(columns));
-    if (!pieces.back()) return nullptr;
-    pieces.back()->Number = v;
+  auto H = std::make_unique<Clique_Heap>();
+  H->Nb_Columns = static_cast<int>(cover.size());
+  H->Columns.resize(static_cast<std::size_t>(G.Size));
+  // Columns in increasing order, so each piece's list comes out sorted.
+  for (int q = 0; q < H->Nb_Columns; ++q)
+    for (int v : cover[static_cast<std::size_t>(q)].Member)
+      H->Columns[static_cast<std::size_t>(v)].push_back(q);
+  for (int v = 0; v < G.Size; ++v) H->Color.push_back(Wheel_Color(v, G.Size, Debug));
+  return H;
+}
+
+void Write_Clique_Heap(const Clique_Heap& H, FILE* Output) {
+  std::fprintf(Output, "Columns %d\n\n", H.Nb_Columns);
+  for (std::size_t i = 0; i < H.Columns.size(); ++i) {
+    std::fprintf(Output, "Piece %zu\n", i + 1);
+    std::fprintf(Output, "Weight 1\n");
+    std::fprintf(Output, "Color %s\n", H.Color[i].c_str());
+    std::fprintf(Output, "LoProf ");
+    for (int c : H.Columns[i]) std::fprintf(Output, " %d 0", c);
+    std::fprintf(Output, "\nHiProf ");
+    for (int c : H.Columns[i]) std::fprintf(Output, " %d 1", c);
+    std::fprintf(Output, "\n\n");
   }
-  for (int q = 0; q < columns; ++q)
-    for (int v : cover[static_cast<std::size_t>(q)].Member) {
-      pieces[static_cast<std::size_t>(v)]->LoProf[static_cast<std::size_t>(q)] = 0;
-      pieces[static_cast<std::size_t>(v)]->HiProf[static_cast<std::size_t>(q)] = 1;
-    }
-  Tetris T = New_Tetris(columns, G.Size, &pieces);
-  if (T) Set_Colors(*T, Debug);
-  return T;
 }
 
 }  // namespace orv::mp

@@ -59,13 +59,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: weights are not uniform. Cannot translate.\n", PROG);
     return out.finish(-4);
   }
-  Tetris T = Interaction_To_Heap(*G, max_size, optimize, greedy, debug);
-  if (!T) return out.finish(-5);
+  auto H = Interaction_To_Heap(*G, max_size, optimize, greedy, debug);
+  if (!H) return out.finish(-5);
   if (!out_name.empty() && !out.redirect_stdout(out_name, false)) {
     std::fprintf(stderr, "%s: error opening file %s\n", PROG, out_name.c_str());
     out.report_open_failure(out_name);
     return out.finish(-1);
   }
-  Write_Tetris(*T, stdout);
+  Write_Clique_Heap(*H, stdout);
   return out.finish(0);
 }

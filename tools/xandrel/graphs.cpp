@@ -1,9 +1,11 @@
 #include "graphs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 bool type_of(const std::string& word, Type& type) {
   static const struct {
@@ -44,6 +46,20 @@ int entry(const Options& o, int n, int i, int j) {
   return 0;
 }
 
+// The columns of row i that may hold an arc of a line, cycle or star (but
+// the star's centre, which reaches every node), in increasing order:
+// entry() still decides each one, so the arc list takes time in its arcs,
+// not in n².
+void candidates(const Options& o, int n, int i, std::vector<int>& cols) {
+  cols.clear();
+  cols.push_back(i);
+  if (o.type == Type::Star) cols.push_back(n - 1);
+  else if (o.type == Type::Line) cols.push_back(i + 1);
+  else cols.push_back((i + 1) % n);
+  std::sort(cols.begin(), cols.end());
+  cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+}
+
 }  // namespace
 
 void write_graph(const Options& o) {
@@ -53,6 +69,22 @@ void write_graph(const Options& o) {
   for (int i = 0; i < n; ++i) std::printf(" 1");
   std::printf("\n");
   if (o.type == Type::Seeded_Random) srandom(static_cast<unsigned>(std::time(nullptr)));
+  const bool few = !o.full && !o.reverse &&
+                   (o.type == Type::Line || o.type == Type::Cycle || o.type == Type::Star);
+  if (few) {
+    std::vector<int> cols;
+    for (int i = 0; i < n; ++i) {
+      if (o.type == Type::Star && i == n - 1) {
+        for (int j = 0; j < n; ++j)
+          if (entry(o, n, i, j)) std::printf("%d %d\n", i, j);
+        continue;
+      }
+      candidates(o, n, i, cols);
+      for (int j : cols)
+        if (j < n && entry(o, n, i, j)) std::printf("%d %d\n", i, j);
+    }
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {
       int e = entry(o, n, i, j);

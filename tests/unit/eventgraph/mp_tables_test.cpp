@@ -26,11 +26,14 @@ int load(MP_Tables& m, const std::string& text) {
 std::vector<double> product(const std::vector<double>& X, const std::vector<double>& Y, int n) {
   std::vector<double> Z(static_cast<size_t>(n * n), eps);
   for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j)
-      for (int k = 0; k < n; ++k) {
-        const double a = X[static_cast<size_t>(i * n + k)], b = Y[static_cast<size_t>(k * n + j)];
-        if (a > eps && b > eps) Z[static_cast<size_t>(i * n + j)] = std::max(Z[static_cast<size_t>(i * n + j)], a + b);
+    for (int k = 0; k < n; ++k) {
+      const double a = X[static_cast<size_t>(i * n + k)];
+      if (!(a > eps)) continue;
+      for (int j = 0; j < n; ++j) {
+        const double b = Y[static_cast<size_t>(k * n + j)];
+        if (b > eps) Z[static_cast<size_t>(i * n + j)] = std::max(Z[static_cast<size_t>(i * n + j)], a + b);
       }
+    }
   return Z;
 }
 
@@ -195,6 +198,54 @@ TEST(MpTables, SlicesAreProductsOfSteps) {
     ASSERT_EQ(m.Fill_Vector(V, 3), 1);
     expect_close(V, expected);
   }
+}
+
+// Slices of impulses that reach few transitions (a ring of token-free and
+// marked places) and of impulses that reach them all (long slices of the
+// random graphs, stepped whole) are the products of one-step matrices.
+TEST(MpTables, SparseAndWholeSlicesAreProducts) {
+  std::ostringstream ring;
+  const int r = 600;
+  ring << "Size <- " << r << "\n";
+  for (int t = 1; t <= r; ++t)
+    ring << t << " C 1." << t % 7 << ", " << t % r + 1 << " C 0.5 " << (t % 3 == 0 ? "1 0.0" : "0")
+         << ", " << t << " C 0.25 1 0.0;\n";
+  struct Case {
+    std::string text;
+    int n, H;
+  } cases[] = {{ring.str(), r, 4}, {ring.str(), r, 0}, {random_graph(70, 4), 70, 12},
+               {random_graph(130, 5), 130, 9}};
+  for (const Case& c : cases) {
+    MP_Tables m;
+    ASSERT_EQ(load(m, c.text), c.n);
+    std::vector<double> A;
+    m.Fill_Matrix(A);
+    std::vector<double> P(static_cast<size_t>(c.n * c.n), eps);
+    for (int i = 0; i < c.n; ++i) P[static_cast<size_t>(i * c.n + i)] = 0.0;
+    for (int h = 0; h < c.H; ++h) P = product(A, P, c.n);
+    orv::eg::Row_Matrix S;
+    ASSERT_EQ(m.Fill_Slice(S, c.H), 1);
+    expect_close(S.dense(), P);
+  }
+}
+
+// Rows keep their entries by column, sparse or, once fuller, dense.
+TEST(MpTables, RowMatrixRows) {
+  orv::eg::Row_Matrix R;
+  R.reset(6);
+  R.append(0, 2, 1.5);
+  R.append(0, 5, 0.0);
+  for (int j = 0; j < 6; ++j) R.append(3, j, j == 4 ? eps : j * 2.0);
+  std::vector<std::pair<int, double>> row0, row3;
+  R.for_each(0, [&](int j, double x) { row0.emplace_back(j, x); });
+  R.for_each(3, [&](int j, double x) { row3.emplace_back(j, x); });
+  EXPECT_EQ(row0, (std::vector<std::pair<int, double>>{{2, 1.5}, {5, 0.0}}));
+  EXPECT_EQ(row3, (std::vector<std::pair<int, double>>{{0, 0.0}, {1, 2.0}, {2, 4.0}, {3, 6.0}, {5, 10.0}}));
+  const std::vector<double> D = R.dense();
+  EXPECT_EQ(D[2], 1.5);
+  EXPECT_EQ(D[1], eps);
+  EXPECT_EQ(D[3 * 6 + 5], 10.0);
+  EXPECT_EQ(D[5 * 6 + 5], eps);
 }
 
 // Parallel places between one pair each keep their own holding time.
