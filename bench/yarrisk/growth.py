@@ -16,9 +16,9 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "common"))
 from fit_growth import measure  # noqa: E402
 
-builds = [("new", sys.argv[1])]
+builds = [("build", sys.argv[1])]
 if len(sys.argv) > 2 and sys.argv[2]:
-    builds.insert(0, ("old", sys.argv[2]))
+    builds = [("old", sys.argv[2]), ("new", sys.argv[1])]
 reps = int(sys.argv[3]) if len(sys.argv) > 3 else 3
 
 with tempfile.TemporaryDirectory() as work:
