@@ -37,10 +37,18 @@ def slope(xs, ys):
     return sum((a - mx) * (b - my) for a, b in zip(lx, ly)) / den
 
 
-def measure(builds, sizes, command, reps, label="size"):
+def measure(builds, sizes, command, reps, label="size", base=None):
     """builds: [(name, bin_dir)]; command(bin_dir, size) -> (argv, stdin or
-    None). Prints a row per size and build, then the exponents."""
+    None). Prints a row per size and build, then the exponents. With base,
+    a size whose run is all fixed cost (a program's own few MB): the memory
+    exponent is then also given for the peak above that run's."""
     figures = {name: [] for name, _ in builds}
+    floor = {}
+    if base is not None:
+        for name, bin_dir in builds:
+            argv, stdin = command(bin_dir, base)
+            floor[name] = statistics.median(run_once(argv, stdin)[1] for _ in range(reps))
+            print(f"{label} {base:>9} {name}: {floor[name]:9.1f} MB peak resident (fixed cost)")
     for n in sizes:
         runs = {name: [] for name, _ in builds}
         for _ in range(reps):
@@ -58,6 +66,9 @@ def measure(builds, sizes, command, reps, label="size"):
     for name, _ in builds:
         ts = [f[0] for f in figures[name]]
         ms = [f[1] for f in figures[name]]
-        print(f"growth exponent {name}: time {slope(sizes, ts):.2f}, peak memory {slope(sizes, ms):.2f}"
+        above = ""
+        if name in floor:
+            above = f", above the fixed cost {slope(sizes, [max(m - floor[name], 0.01) for m in ms]):.2f}"
+        print(f"growth exponent {name}: time {slope(sizes, ts):.2f}, peak memory {slope(sizes, ms):.2f}{above}"
               f" ({label} {sizes[0]} to {sizes[-1]})")
     return figures

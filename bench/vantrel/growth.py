@@ -48,4 +48,4 @@ with tempfile.TemporaryDirectory() as work:
     print("N sessions over N/4 switches of size 4, two crossings a session:")
     measure(builds, [1024, 2048, 4096],
             lambda b, n: ([os.path.join(b, "vantrel"), "-f", cfg(n), "-o", os.path.join(work, "m.qn")], None),
-            reps, "N")
+            reps, "N", base=1)

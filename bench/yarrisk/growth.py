@@ -34,4 +34,4 @@ with tempfile.TemporaryDirectory() as work:
             lambda b, n: ([os.path.join(b, "yarrisk"), "-f", graph(n), "-nevt", "10"], None), reps, "N")
     print("20,000 transitions, -nevt n (buffer 1024):")
     measure(builds, [8, 64, 512],
-            lambda b, n: ([os.path.join(b, "yarrisk"), "-f", graph(20000), "-nevt", str(n)], None), reps, "n")
+            lambda b, n: ([os.path.join(b, "yarrisk"), "-f", graph(20000), "-nevt", str(n)], None), reps, "n", base=0)

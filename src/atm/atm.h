@@ -30,6 +30,7 @@ struct CONFIG {
     int s, t;
   };
   std::vector<std::vector<Crossing>> Through;
+  std::vector<std::vector<int>> Idle;  // [switch] -> the route of no session
 
   // The crossing (from 0) of switch k in the path of session s; -1 when
   // the session does not pass there.
@@ -41,8 +42,6 @@ struct CONFIG {
   // The port (from 1) of session s at switch k: the sessions crossing k are
   // numbered in the order they are read.
   int port(int k, int s) const;
-
-  std::vector<std::vector<int>> Idle;  // [switch] -> the route of no session
 };
 
 // Reads one law in configuration notation; null after a message on msg.
