@@ -11,8 +11,8 @@ root=$(cd "$here/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/g"
-for seed in 1 2 3; do python3 "$root/bench/yarrisk/gen_graph.py" 200 $seed > "$work/g/yarrisk$seed.egl"; done
-for seed in $(seq 0 19); do python3 "$here/egl_random.py" $((seed % 13 + 1)) $seed > "$work/g/random$seed.egl"; done
+for seed in 1 2 3; do python3 "$root/bench/yarrisk/gen_graph.py" 200 "$seed" > "$work/g/yarrisk$seed.egl"; done
+for seed in $(seq 0 19); do python3 "$here/egl_random.py" $((seed % 13 + 1)) "$seed" > "$work/g/random$seed.egl"; done
 i=0
 for f in "$root"/examples/*.egl "$root"/tests/cli/*/fixtures/*.egl; do
   i=$((i + 1))
