@@ -22,14 +22,26 @@ struct CONFIG {
   std::vector<int> NbThrough;
   std::vector<std::vector<int>> NumSw;  // [session][crossing] -> switch
   std::vector<int> Nsessions;           // crossings declared per switch
-  std::vector<std::vector<int>> NumSe;  // [switch][session] -> local index
-  // [session][switch][column] -> row from 1; -1 (0 in the last column)
-  // where the session does not pass.
-  std::vector<std::vector<std::vector<int>>> route;
+  // [session][crossing] -> row from 1 in each column of that switch.
+  std::vector<std::vector<std::vector<int>>> Rows;
+  // [switch] -> the crossings of it, in session order: the tables hold what
+  // each session crosses, never sessions times switches.
+  struct Crossing {
+    int s, t;
+  };
+  std::vector<std::vector<Crossing>> Through;
+  std::vector<std::vector<int>> Idle;  // [switch] -> the route of no session
 
-  bool crosses(int s, int k) const { return route[s][k][0] > 0; }
-  // The port (from 1) of session s at switch k.
-  int port(int k, int s) const { return NumSe[k][s] + 1; }
+  // The crossing (from 0) of switch k in the path of session s; -1 when
+  // the session does not pass there.
+  int crossing(int s, int k) const;
+  bool crosses(int s, int k) const { return crossing(s, k) >= 0; }
+  // [column] -> row from 1; -1 (0 in the last column) where the session
+  // does not pass.
+  const std::vector<int>& route(int s, int k) const;
+  // The port (from 1) of session s at switch k: the sessions crossing k are
+  // numbered in the order they are read.
+  int port(int k, int s) const;
 };
 
 // Reads one law in configuration notation; null after a message on msg.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -8,7 +9,7 @@ namespace orv::atm {
 
 namespace {
 
-// Far beyond any network of the kind: the tables would not fit otherwise.
+// Far beyond any network of the kind; the bounds the format documents.
 constexpr int kMaxSize = 1 << 16;
 constexpr std::int64_t kMaxTable = std::int64_t{1} << 24;
 constexpr int kMaxDiscrete = 1 << 20;
@@ -141,16 +142,10 @@ bool read_session_count(FILE* in, CONFIG& cf) {
 
 // One more session's rows, crossing no switch yet.
 void add_session_rows(CONFIG& cf) {
-  const int W = cf.NbSwitch;
   cf.SourceLaw.emplace_back();
   cf.NbThrough.push_back(0);
-  cf.NumSw.emplace_back(W, 0);
-  for (int k = 0; k < W; ++k) cf.NumSe[k].push_back(0);
-  std::vector<std::vector<int>>& rows = cf.route.emplace_back(W);
-  for (int k = 0; k < W; ++k) {
-    rows[k].assign(cf.Layer[k] + 2, -1);
-    rows[k].back() = 0;
-  }
+  cf.NumSw.emplace_back();
+  cf.Rows.emplace_back();
 }
 
 // Crossing t of session s: switch w (from 1) entered at port a, left at
@@ -178,9 +173,10 @@ bool read_crossing(FILE* in, CONFIG& cf, int s, int t) {
                  kTag, a, b, s, k);
     return false;
   }
-  cf.NumSe[k][s] = cf.Nsessions[k]++;
-  cf.NumSw[s][t] = k;
-  std::vector<int>& rt = cf.route[s][k];
+  ++cf.Nsessions[k];
+  cf.Through[k].push_back({s, t});
+  cf.NumSw[s].push_back(k);
+  std::vector<int>& rt = cf.Rows[s].emplace_back(L + 2, -1);
   rt[0] = a;
   int r = a - 1;
   for (int l = 0; l < L; ++l) {
@@ -220,6 +216,23 @@ bool read_session(FILE* in, CONFIG& cf, int s, FILE* msg, bool& bad_law) {
 
 }  // namespace
 
+int CONFIG::crossing(int s, int k) const {
+  const std::vector<Crossing>& c = Through[k];
+  const auto it = std::lower_bound(c.begin(), c.end(), s, [](const Crossing& x, int v) { return x.s < v; });
+  return it != c.end() && it->s == s ? it->t : -1;
+}
+
+const std::vector<int>& CONFIG::route(int s, int k) const {
+  const int t = crossing(s, k);
+  return t >= 0 ? Rows[s][t] : Idle[k];
+}
+
+int CONFIG::port(int k, int s) const {
+  const std::vector<Crossing>& c = Through[k];
+  const auto it = std::lower_bound(c.begin(), c.end(), s, [](const Crossing& x, int v) { return x.s < v; });
+  return it != c.end() && it->s == s ? static_cast<int>(it - c.begin()) + 1 : 1;
+}
+
 bool Read_Config(FILE* in, CONFIG& cf, FILE* msg) {
   if (!read_switches(in, cf, msg) || !read_session_count(in, cf)) return false;
   // The count is only a claim: each session's rows are made as it is read,
@@ -228,9 +241,14 @@ bool Read_Config(FILE* in, CONFIG& cf, FILE* msg) {
   cf.SourceLaw.clear();
   cf.NbThrough.clear();
   cf.NumSw.clear();
-  cf.route.clear();
+  cf.Rows.clear();
   cf.Nsessions.assign(W, 0);
-  cf.NumSe.assign(W, {});
+  cf.Through.assign(W, {});
+  cf.Idle.assign(W, {});
+  for (int k = 0; k < W; ++k) {
+    cf.Idle[k].assign(cf.Layer[k] + 2, -1);
+    cf.Idle[k].back() = 0;
+  }
   bool bad_law = false;
   for (int s = 0; s < cf.NbSession; ++s)
     if (!read_session(in, cf, s, msg, bad_law)) return false;

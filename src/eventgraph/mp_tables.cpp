@@ -30,13 +30,20 @@ bool fits_in_memory(double doubles) {
 
 bool is_constant_law(const LawPtr& law) { return is_constant(law.get()) != 0; }
 
-void draw_table(std::vector<double>& table, int H, const LawPtr& law) {
+void draw_table(std::vector<double>& table, int H, const LawPtr& law, std::vector<double>& spare) {
   if (!law) {
     std::fill(table.begin(), table.end(), 0.0);
     return;
   }
-  const int n = std::min(H, static_cast<int>(table.size()));
-  draw_iid_table_with_discrete(table.data(), n, *law);
+  if (idx(H) <= table.size()) {
+    draw_iid_table_with_discrete(table.data(), H, *law);
+    return;
+  }
+  // A table shorter than the draw still takes all of it, in one call, so
+  // that the next table starts where a full one would have.
+  spare.resize(idx(H));
+  draw_iid_table_with_discrete(spare.data(), H, *law);
+  std::copy_n(spare.begin(), table.size(), table.begin());
 }
 
 }  // namespace
@@ -101,11 +108,11 @@ void Fill_Tables(const EventGraph& Reseau, Draw_Tables& Tables, int H) {
   for (int t = 0; t < Reseau.Size && idx(t) < Reseau.T.size(); ++t) {
     const TRANS_DESC* tr = Reseau.T[idx(t)].get();
     if (tr == nullptr || idx(t) >= Tables.Fire_Times.size()) continue;
-    if (!Tables.T_Dont_Do_It[idx(t)]) draw_table(Tables.Fire_Times[idx(t)], H, tr->Trans_Law);
+    if (!Tables.T_Dont_Do_It[idx(t)]) draw_table(Tables.Fire_Times[idx(t)], H, tr->Trans_Law, Tables.Spare);
     for (const PLACE_DESC* p : tr->Outputs) {
       const size_t q = idx(p->Place_Id);
       if (q >= Tables.Hold_Times.size() || Tables.P_Dont_Do_It[q]) continue;
-      draw_table(Tables.Hold_Times[q], H, p->Place_Law);
+      draw_table(Tables.Hold_Times[q], H, p->Place_Law, Tables.Spare);
     }
   }
 }
@@ -199,11 +206,11 @@ int MP_Tables::Init_Times(int H) {
     t.Hold_Times.resize(np);
     for (size_t i = 0; i < n; ++i) {
       t.Fire_Times[i].assign(t.T_Dont_Do_It[i] ? 1 : idx(H), 0.0);
-      if (t.T_Dont_Do_It[i]) draw_table(t.Fire_Times[i], 1, g.T[i]->Trans_Law);
+      if (t.T_Dont_Do_It[i]) draw_table(t.Fire_Times[i], 1, g.T[i]->Trans_Law, t.Spare);
     }
     for (size_t q = 0; q < np; ++q) {
       t.Hold_Times[q].assign(t.P_Dont_Do_It[q] ? 1 : idx(H), 0.0);
-      if (t.P_Dont_Do_It[q]) draw_table(t.Hold_Times[q], 1, g.P[q]->Place_Law);
+      if (t.P_Dont_Do_It[q]) draw_table(t.Hold_Times[q], 1, g.P[q]->Place_Law, t.Spare);
     }
   } catch (const std::bad_alloc&) {
     return 0;
@@ -211,6 +218,7 @@ int MP_Tables::Init_Times(int H) {
     return 0;
   }
   t.Length = H;
+  t.Kept = H;
   tables_ = std::move(t);
   has_tables_ = true;
   return 1;

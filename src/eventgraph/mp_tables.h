@@ -50,12 +50,17 @@ double Draw_One(const LAW_DESC* law);
 // Random firing and holding times, one table per transition (0-based) and
 // one per place (Place_Id), so that parallel places keep their own laws.
 // A constant law's table holds its single value and is never redrawn.
+// A table that is not constant is drawn Length entries at a time but keeps
+// only its first Kept: a run reading fewer rows than it draws holds no more
+// than it reads, and the random sequence stays that of full tables.
 struct Draw_Tables {
   std::vector<std::vector<double>> Fire_Times;
   std::vector<std::vector<double>> Hold_Times;
   std::vector<char> T_Dont_Do_It;
   std::vector<char> P_Dont_Do_It;
-  int Length = 0;  // entries of each table that is not constant
+  int Length = 0;  // entries drawn for each table that is not constant
+  int Kept = 0;    // entries it holds, at most Length
+  std::vector<double> Spare;  // the draws past Kept, dropped
 
   double fire(int t, int h) const {
     const std::vector<double>& v = Fire_Times[static_cast<size_t>(t)];
@@ -102,7 +107,8 @@ class Row_Matrix {
 };
 
 // Redraws the first H entries of every table that is not constant: each
-// transition in index order, then its output places in Outputs order.
+// transition in index order, then its output places in Outputs order. Of
+// each table's H draws, those past Kept are dropped.
 void Fill_Tables(const EventGraph& Reseau, Draw_Tables& Tables, int H);
 
 class MP_Tables {

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What the writers rely on: rows inside their switch.
     for (int s = 0; s < cf.NbSession; ++s)
       for (int k = 0; k < cf.NbSwitch; ++k)
-        for (int r : cf.route[s][k])
+        for (int r : cf.route(s, k))
           if (r > cf.SwitchSize[k]) __builtin_trap();
   }
   std::fclose(in);

@@ -107,8 +107,7 @@ void Write_Switch_Model(FILE* f, const CONFIG& cf, int k, const Options& o) {
   std::fprintf(f, "Transitions <- %d\n", 0);
   std::fprintf(f, "Places <- %d\n", (L + 4) * n);
   std::vector<int> sessions;
-  for (int s = 0; s < cf.NbSession; ++s)
-    if (cf.crosses(s, k)) sessions.push_back(s);
+  for (const CONFIG::Crossing& x : cf.Through[k]) sessions.push_back(x.s);
   for (int s : sessions) {
     const int S = 1000 * k + s;
     if (o.allfiles) {
@@ -123,7 +122,7 @@ void Write_Switch_Model(FILE* f, const CONFIG& cf, int k, const Options& o) {
   auto users = [&](int c, int r, int in, bool blank) {
     std::vector<int> who;
     for (int s : sessions)
-      if (cf.route[s][k][c] == r + 1) who.push_back(s);
+      if (cf.route(s, k)[c] == r + 1) who.push_back(s);
     for (int s : who) std::fprintf(f, "S%d/IN%d ", 1000 * k + s, in);
     std::fprintf(f, blank ? "] " : "]");
     for (int s : who) std::fprintf(f, ", S%d/IN%d ", 1000 * k + s, in);
@@ -157,7 +156,7 @@ void Write_Switch_Model(FILE* f, const CONFIG& cf, int k, const Options& o) {
   }
   for (int s : sessions) {
     const int S = 1000 * k + s;
-    const std::vector<int>& rt = cf.route[s][k];
+    const std::vector<int>& rt = cf.route(s, k);
     const int a = rt[0], b = rt[L + 1];
     std::fprintf(f, "S%d/OUT%d , P %d , P %d ;\n", S, 1, a, a + n);
     for (int j = 1; j <= L; ++j) std::fprintf(f, "S%d/OUT%d , P %d;\n", S, j + 2, rt[j] + (j + 1) * n);

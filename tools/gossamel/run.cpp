@@ -22,7 +22,7 @@ void Print_Routing(const orv::atm::CONFIG& cf) {
     for (int t = 0; t < cf.NbThrough[s]; ++t) {
       const int k = cf.NumSw[s][t];
       std::printf(" Sw %d[ ", k);
-      for (int r : cf.route[s][k]) std::printf("%d ", r);
+      for (int r : cf.route(s, k)) std::printf("%d ", r);
       std::printf("]");
     }
     std::printf("\n");

@@ -19,11 +19,12 @@ struct Model {
   const CONFIG& cf;
   const Options& o;
   FILE* f;
-  // [session][switch][column], -1 where the session does not pass.
+  // [session][crossing][column]: the class of the session at that node.
   std::vector<std::vector<std::vector<int>>> Num_Class;
   bool laws_ok = true;
 
-  int cls(int s, int k, int c) const { return Num_Class[s][k][c]; }
+  int cls(int s, int t, int c) const { return Num_Class[s][t][c]; }
+  const std::vector<int>& rows(int s, int t) const { return cf.Rows[s][t]; }
 
   void Number_Classes() {
     const int N = cf.NbSession, W = cf.NbSwitch;
@@ -32,13 +33,13 @@ struct Model {
       Max_Class[k].assign(cf.Layer[k] + 2, std::vector<int>(cf.SwitchSize[k], 0));
     Num_Class.assign(N, {});
     for (int s = 0; s < N; ++s) {
-      Num_Class[s].resize(W);
-      for (int k = 0; k < W; ++k) Num_Class[s][k].assign(cf.Layer[k] + 2, -1);
+      Num_Class[s].resize(cf.NbThrough[s]);
       for (int t = 0; t < cf.NbThrough[s]; ++t) {
         const int k = cf.NumSw[s][t];
+        Num_Class[s][t].assign(cf.Layer[k] + 2, -1);
         for (int c = 0; c <= cf.Layer[k] + 1; ++c) {
-          int& count = Max_Class[k][c][cf.route[s][k][c] - 1];
-          Num_Class[s][k][c] = count++;
+          int& count = Max_Class[k][c][rows(s, t)[c] - 1];
+          Num_Class[s][t][c] = count++;
           if (count == kMaxClasses) {
             count = kMaxClasses - 1;
             std::fprintf(stderr, "%s: warning: max nb of classes exceeded ", kTag);
@@ -56,8 +57,8 @@ struct Model {
       for (int t = 0; t < cf.NbThrough[s]; ++t) {
         const int k = cf.NumSw[s][t];
         std::printf(" Sw %d[ ", k);
-        for (std::size_t c = 0; c < cf.route[s][k].size(); ++c)
-          std::printf("%d/%d ", cf.route[s][k][c], Num_Class[s][k][c]);
+        for (std::size_t c = 0; c < rows(s, t).size(); ++c)
+          std::printf("%d/%d ", rows(s, t)[c], Num_Class[s][t][c]);
         std::printf("]");
       }
       std::printf("\n");
@@ -230,10 +231,10 @@ struct Model {
       const int k0 = cf.NumSw[s][0];
       std::fprintf(f, "/STATION/\n");
       std::fprintf(f, "    NAME = Join( %d );\n", s);
-      std::fprintf(f, "    FUSION = ( NewCust, 1, Token, 1 ) Cl_%d;\n", cls(s, k0, 0));
+      std::fprintf(f, "    FUSION = ( NewCust, 1, Token, 1 ) Cl_%d;\n", cls(s, 0, 0));
       std::fprintf(f, "    SERVICE = CST( 0.0 );\n");
-      std::fprintf(f, "    TRANSIT = Sw%d( 0, %d ), Cl_%d, 1.0;\n", k0, cf.route[s][k0][0] - 1,
-                   cls(s, k0, 0));
+      std::fprintf(f, "    TRANSIT = Sw%d( 0, %d ), Cl_%d, 1.0;\n", k0, rows(s, 0)[0] - 1,
+                   cls(s, 0, 0));
       std::fprintf(f, "\n");
     }
     std::fprintf(f, "/STATION/\n");
@@ -251,17 +252,19 @@ struct Model {
     }
 
     std::fprintf(f, "  \n& declaration of the routing inside switches \n\n");
+    // Each node's sessions, from the crossings of its switch in session
+    // order: the lists hold the crossings, not every session at every node.
+    std::vector<std::vector<CONFIG::Crossing>> who;
     for (int k = 0; k < cf.NbSwitch; ++k) {
       const int L = cf.Layer[k], n = cf.SwitchSize[k];
-      for (int c = 0; c <= L + 1; ++c)
+      for (int c = 0; c <= L + 1; ++c) {
+        who.assign(static_cast<std::size_t>(n), {});
+        for (const CONFIG::Crossing& x : cf.Through[k]) who[rows(x.s, x.t)[c] - 1].push_back(x);
         for (int r = 0; r < n; ++r) {
-          std::vector<int> who;
-          for (int s = 0; s < N; ++s)
-            if (cf.crosses(s, k) && cf.route[s][k][c] == r + 1) who.push_back(s);
-          const int m = static_cast<int>(who.size());
-          if (m > 0) node(k, c, r, who);
+          if (!who[r].empty()) node(k, c, r, who[r]);
           std::fprintf(f, "\n");
         }
+      }
     }
 
     std::fprintf(f, "\n& Declaration of overflow queues.\n");
@@ -292,12 +295,12 @@ struct Model {
         std::fprintf(f, "/STATION/\n");
         std::fprintf(f, "    NAME = L_%d_%d;\n", s, k);
         std::fprintf(f, "    SERVICE = CST(0.0);\n");
-        std::fprintf(f, "    TRANSIT = Sw%d( 0, %d ), Cl_%d;\n", k, cf.route[s][k][0] - 1, cls(s, k, 0));
+        std::fprintf(f, "    TRANSIT = Sw%d( 0, %d ), Cl_%d;\n", k, rows(s, t)[0] - 1, cls(s, t, 0));
         std::fprintf(f, "\n");
       }
   }
 
-  void node(int k, int c, int r, const std::vector<int>& who) {
+  void node(int k, int c, int r, const std::vector<CONFIG::Crossing>& who) {
     const int L = cf.Layer[k], N = cf.NbSession;
     const int m = static_cast<int>(who.size());
     if (o.debug) std::printf("Found %d sessions going through Sw%d(%d,%d)\n", m, k, c, r);
@@ -315,16 +318,14 @@ struct Model {
       std::fprintf(f, "    CAPACITY = %d;\n", cf.capaOut[k]);
       std::fprintf(f, "    REJECT = TRANSIT( GlobLoss );\n");
     }
-    for (int s : who) {
-      const int a = cls(s, k, c);
+    for (const auto [s, t] : who) {
+      const int a = cls(s, t, c);
       if (m > 1) std::fprintf(f, "    PRIOR( Cl_%d ) = %d;\n", a, N - s);
       if (c <= L) {
-        std::fprintf(f, "    TRANSIT( Cl_%d ) = Sw%d( %d, %d )", a, k, c + 1, cf.route[s][k][c + 1] - 1);
-        std::fprintf(f, ", Cl_%d;\n", cls(s, k, c + 1));
+        std::fprintf(f, "    TRANSIT( Cl_%d ) = Sw%d( %d, %d )", a, k, c + 1, rows(s, t)[c + 1] - 1);
+        std::fprintf(f, ", Cl_%d;\n", cls(s, t, c + 1));
         continue;
       }
-      int t = 0;
-      while (cf.NumSw[s][t] != k) ++t;
       if (t + 1 == cf.NbThrough[s])
         std::fprintf(f, "    TRANSIT( Cl_%d ) = Sink(%d);\n", a, s);
       else

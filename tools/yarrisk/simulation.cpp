@@ -24,29 +24,31 @@ bool build(Simulation& sim, const orv::EventGraph& g, int B, bool Debug) {
   using orv::eg::is_constant;
   const size_t n = idx(g.Size);
   const size_t np = g.P.size();
+  const int R = sim.Rows;
   orv::eg::Draw_Tables& t = sim.Tables;
   t.T_Dont_Do_It.assign(n, 0);
   t.P_Dont_Do_It.assign(np, 0);
-  double wanted = static_cast<double>(n) * B;
+  double wanted = static_cast<double>(n) * R + B;
   for (size_t i = 0; i < n; ++i) {
     t.T_Dont_Do_It[i] = g.T[i] && is_constant(g.T[i]->Trans_Law.get());
-    if (!t.T_Dont_Do_It[i]) wanted += B;
+    if (!t.T_Dont_Do_It[i]) wanted += R;
   }
   for (size_t q = 0; q < np; ++q) {
     t.P_Dont_Do_It[q] = is_constant(g.P[q]->Place_Law.get()) != 0;
-    if (!t.P_Dont_Do_It[q]) wanted += B;
+    if (!t.P_Dont_Do_It[q]) wanted += R;
   }
   if (!fits_in_memory(wanted)) return false;
 
-  // A constant table holds its one value; the others B draws. Constant
-  // laws take no random draw, so filling them now or with the others leaves
-  // the sequence of draws unchanged.
+  // A constant table holds its one value; the others the first R of their
+  // B draws. Constant laws take no random draw, so filling them now or with
+  // the others leaves the sequence of draws unchanged.
   t.Fire_Times.resize(n);
   t.Hold_Times.resize(np);
-  for (size_t i = 0; i < n; ++i) t.Fire_Times[i].assign(t.T_Dont_Do_It[i] ? 1 : idx(B), 0.0);
-  for (size_t q = 0; q < np; ++q) t.Hold_Times[q].assign(t.P_Dont_Do_It[q] ? 1 : idx(B), 0.0);
+  for (size_t i = 0; i < n; ++i) t.Fire_Times[i].assign(t.T_Dont_Do_It[i] ? 1 : idx(R), 0.0);
+  for (size_t q = 0; q < np; ++q) t.Hold_Times[q].assign(t.P_Dont_Do_It[q] ? 1 : idx(R), 0.0);
   t.Length = B;
-  sim.X.assign(n * idx(B), EPS_DATE);
+  t.Kept = R;
+  sim.X.assign(n * idx(R), EPS_DATE);
 
   for (size_t i = 0; i < n; ++i)
     if (t.T_Dont_Do_It[i] && g.T[i]->Trans_Law)
@@ -88,6 +90,7 @@ bool build(Simulation& sim, const orv::EventGraph& g, int B, bool Debug) {
 template <bool Early>
 void round(Simulation& sim, int k, int j) {
   const int B = sim.Buf_Size;
+  const size_t R = idx(sim.Rows);
   double* X = sim.X.data();
   const Simulation::Input* in = sim.In.data();
   const orv::eg::Draw_Tables& t = sim.Tables;
@@ -102,12 +105,12 @@ void round(Simulation& sim, int k, int j) {
       } else {
         int r = j - a->m;
         if (r < 0) r += B;
-        c = X[idx(a->u) * idx(B) + idx(r)];
+        c = X[idx(a->u) * R + idx(r)];
       }
       c += a->hold[j * a->hold_step];
       if (c > x) x = c;
     }
-    X[idx(d) * idx(B) + idx(j)] = x + t.fire(d, j);
+    X[idx(d) * R + idx(j)] = x + t.fire(d, j);
   }
 }
 
@@ -122,6 +125,9 @@ double elapsed_time(const timeval& start, const timeval& end) {
 bool init_simulation(Simulation& sim, const orv::EventGraph& Reseau, int B, bool Debug) {
   sim.Size = Reseau.Size;
   sim.Buf_Size = B;
+  // A run shorter than B never wraps: event k writes row k and reads rows
+  // up to k, so the rows past the run's length would never be read.
+  sim.Rows = std::max(1, std::min(B, sim.Sim_Length));
   sim.Max_Pop_Init = Reseau.Max_Pop_Init;
   if (B < 1) return false;
   try {

@@ -24,21 +24,25 @@ struct Simulation {
   };
   int Size = 0;
   int Buf_Size = 0;
+  // Rows held of each date and draw table: Buf_Size, or the run's length
+  // when shorter, since event k only ever reads row k then.
+  int Rows = 0;
   int Sim_Length = 0;
   int Max_Pop_Init = 0;
-  std::vector<double> X;  // date of event k of t at X[t * Buf_Size + k mod Buf_Size]
+  std::vector<double> X;  // date of event k of t at X[t * Rows + k mod Buf_Size]
   orv::eg::Draw_Tables Tables;
   std::vector<int> Order;     // transitions in layer order
   std::vector<int> In_Start;  // inputs of Order[i] are In[In_Start[i] .. In_Start[i+1])
   std::vector<Input> In;
 
   double date(int t, int k) const {
-    return X[static_cast<size_t>(t) * static_cast<size_t>(Buf_Size) +
+    return X[static_cast<size_t>(t) * static_cast<size_t>(Rows) +
              static_cast<size_t>(k % Buf_Size)];
   }
 };
 
-// Allocates and fills every table; false when they do not fit.
+// Allocates and fills every table for a run of sim.Sim_Length events; false
+// when they do not fit.
 bool init_simulation(Simulation& sim, const orv::EventGraph& Reseau, int B, bool Debug);
 
 // Runs n events of every transition; false (after the message) when the

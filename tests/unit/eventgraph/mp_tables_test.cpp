@@ -292,6 +292,44 @@ TEST(MpTables, TablesDrawInOrderAndRedrawOnlyRandomLaws) {
   EXPECT_NE(S, first);
 }
 
+// Tables keeping fewer rows than they draw hold the first rows of full ones,
+// and leave the random sequence where full ones would: each draw of every
+// table, random places included, is made all the same.
+TEST(MpTables, ShortTablesKeepTheFirstRowsOfTheSameDraws) {
+  const orv::EventGraphPtr g = orv::eg::Read_Network_Text(
+      "Size <- 2\n"
+      "1 E 1.0, 1 C 0.0 1 0.0, 2 U 0.5 1.5 0;\n"
+      "2 R 2 2.0, 2 C 0.0 1 0.0, 1 E 3.0 1 0.0;\n");
+  ASSERT_TRUE(g);
+  auto tables = [&](int kept) {
+    orv::eg::Draw_Tables t;
+    t.T_Dont_Do_It.assign(2, 0);
+    t.P_Dont_Do_It.assign(g->P.size(), 0);
+    for (size_t q = 0; q < g->P.size(); ++q) t.P_Dont_Do_It[q] = g->P[q]->Place_Law->Name == 'C';
+    t.Fire_Times.assign(2, std::vector<double>(static_cast<size_t>(kept)));
+    for (size_t q = 0; q < g->P.size(); ++q)
+      t.Hold_Times.emplace_back(t.P_Dont_Do_It[q] ? 1 : static_cast<size_t>(kept), 0.0);
+    t.Length = 16;
+    t.Kept = kept;
+    return t;
+  };
+  orv::eg::Draw_Tables full = tables(16), cut = tables(3);
+  for (int round = 0; round < 2; ++round) {
+    srandom(7 + round);
+    orv::eg::Fill_Tables(*g, full, 16);
+    const double after_full = orv::U_0_1();
+    srandom(7 + round);
+    orv::eg::Fill_Tables(*g, cut, 16);
+    EXPECT_EQ(orv::U_0_1(), after_full);
+    for (int t = 0; t < 2; ++t)
+      EXPECT_EQ(cut.Fire_Times[t], std::vector<double>(full.Fire_Times[t].begin(), full.Fire_Times[t].begin() + 3));
+    for (size_t q = 0; q < g->P.size(); ++q) {
+      if (full.P_Dont_Do_It[q]) continue;
+      EXPECT_EQ(cut.Hold_Times[q], std::vector<double>(full.Hold_Times[q].begin(), full.Hold_Times[q].begin() + 3));
+    }
+  }
+}
+
 // A slice longer than the tables grows them rather than reading past them.
 TEST(MpTables, LongSliceGrowsTables) {
   MP_Tables m;
