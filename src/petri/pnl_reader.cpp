@@ -154,10 +154,12 @@ struct Written {
   const ADDRESS* address;  // as written there
   const std::string& file;
   int line;
+  bool told = false;  // once is enough for the messages about one address
 };
 
-void tell_written(const Written* w) {
-  if (!w || w->line <= 0) return;
+void tell_written(Written* w) {
+  if (!w || w->line <= 0 || w->told) return;
+  w->told = true;
   std::fprintf(stderr, "%s: ", TAG);
   Write_Address(stderr, w->address);
   std::fprintf(stderr, " is written at line %d of %s.\n", w->line, where_name(w->file).c_str());
@@ -237,9 +239,14 @@ AddressPtr expand(const PetriNet& net, const ADDRESS* a, const Sub_Index* index,
       const auto& lines = in ? net.Input_Lines : net.Output_Lines;
       Written there{e, net.File_Name, k < lines.size() ? lines[k] : 0};
       Written* at = w ? &there : nullptr;
-      if (e->Type == 'P' || e->Type == 'T' || e->Type == 'S') return expand(net, e, index, at);
-      type_error(net, e->Type, at);
-      return nullptr;
+      AddressPtr r;
+      if (e->Type == 'P' || e->Type == 'T' || e->Type == 'S')
+        r = expand(net, e, index, at);
+      else
+        type_error(net, e->Type, at);
+      // Where the fault is written has been told.
+      if (w && there.told) w->told = true;
+      return r;
     }
     case 'P': case 'T': {
       bool place = a->Type == 'P';
@@ -971,7 +978,7 @@ int Consistency_Checking(PetriNet& net, const Read_Context& ctx, bool routings) 
     Written wt{b.To.get(), net.File_Name, b.Line};
     const bool to_written = b.To != nullptr;
     auto tell_binding = [&] {
-      if (b.Line <= 0) return;
+      if (b.Line <= 0 || wf.told || wt.told) return;
       std::fflush(stdout);
       std::fprintf(stderr, "%s: the binding is written at line %d of %s.\n", TAG, b.Line,
                    where_name(net.File_Name).c_str());
