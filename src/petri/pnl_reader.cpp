@@ -32,6 +32,7 @@ struct Read_Scope {
   bool outer;
   explicit Read_Scope(Read_Context& c) : ctx(c), outer(c.Reads_Open == 0) {
     if (outer) {
+      ctx.Naming = nullptr;
       ctx.Bytes_Read = 0;
       ctx.Objects_Read = 0;
       ctx.Values_Read = 0;
