@@ -175,6 +175,9 @@ BINDING Make_Binding(AddressPtr from, AddressPtr to, std::unique_ptr<LINK_LIST> 
 
 void Check_Routing(Reader& rd, const PL_DES& p) {
   if (!p.Routing || p.Routing->Type != 'R') return;
+  // A submodel's place may be given more arcs by the nets above it: the
+  // outermost read tells about it once they are all known.
+  if (rd.ctx && rd.ctx->Submodel_Level > 0) return;
   Tell_Random_Routing(p.Pl_Id + 1, p.Outdegree, p.Routing->Probas, rd.routing_line,
                       Input_Name(rd.path));
 }

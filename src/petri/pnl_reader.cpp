@@ -611,10 +611,12 @@ bool bound_routing_ok(const PetriNet& net, int j, const std::vector<Bound_Arc>& 
   return r.Period == degree && out_set.size() == outs.size();
 }
 
-// The places of submodels given output arcs by the nets above them: their
-// routings are judged again once every arc is known, as the flattened net
-// will be read. False when one no longer fits.
-bool judge_bound_routings(const PetriNet& top) {
+// The routings of the submodels' places, judged once every arc the nets
+// above give them is known, as the flattened net will be read: each Random
+// one is told about here (its file's read left it), the others only when
+// given arcs from above, and only when the bindings all held (`bound`).
+// False when one no longer fits.
+bool judge_submodel_routings(const PetriNet& top, bool bound) {
   Tree_Index tree;
   std::unordered_map<Object_Ref, std::vector<Bound_Arc>, Object_Hash> extra;
   std::vector<const PetriNet*> nets;
@@ -630,25 +632,28 @@ bool judge_bound_routings(const PetriNet& top) {
       // arc to a port is counted with its object already.
       if (!b.From || b.From->Type != 'S' || !b.To) continue;
       Object_Ref from = resolve(*net, b.From.get(), tree);
-      if (from.type != 'P') continue;
+      if (from.type != 'P' || from.index < 0 ||
+          from.index >= static_cast<int>(from.net->P.size()))
+        continue;
       const PL_DES& p = from.net->P[static_cast<size_t>(from.index)];
       if (!p.Routing) continue;
       extra[from].push_back({resolve(*net, b.To.get(), tree), net, b.Line});
     }
-  if (extra.empty()) return true;
   bool ok = true;
-  for (const PetriNet* net : nets)
+  for (const PetriNet* net : nets) {
+    if (net == &top) continue;
     for (int j = 0; j < static_cast<int>(net->P.size()); ++j) {
-      auto it = extra.find({net, j, 'P'});
-      if (it == extra.end()) continue;
       const PL_DES& p = net->P[static_cast<size_t>(j)];
+      if (!p.Routing) continue;
       const ROUTING& r = *p.Routing;
+      auto it = extra.find({net, j, 'P'});
+      const int more = it == extra.end() ? 0 : static_cast<int>(it->second.size());
       if (r.Type == 'R') {
-        Tell_Random_Routing(j + 1, p.Outdegree + static_cast<int>(it->second.size()), r.Probas,
-                            r.Line, where_name(net->File_Name));
+        Tell_Random_Routing(j + 1, p.Outdegree + more, r.Probas, r.Line,
+                            where_name(net->File_Name));
         continue;
       }
-      if (r.Type != 'D' && r.Type != 'P') continue;
+      if (!bound || more == 0 || (r.Type != 'D' && r.Type != 'P')) continue;
       if (bound_routing_ok(*net, j, it->second, tree)) continue;
       std::printf("%s: Inconsistency detected in routing of place %d ", TAG, j);
       if (p.Name.empty())
@@ -664,6 +669,7 @@ bool judge_bound_routings(const PetriNet& top) {
                    where_name(first.written_in->File_Name).c_str());
       ok = false;
     }
+  }
   return ok;
 }
 
@@ -863,10 +869,10 @@ NetPtr Parse_PN(Parsed parsed, const std::string& path, Read_Context& ctx) {
     bool arcs_ok = Invert_Network(*net);
     bool consistent = Consistency_Checking(*net, ctx, parsed.routings) == 1;
     refused = !arcs_ok || !consistent;
-    // Only the outermost net knows every arc a submodel's place is given.
-    if (!refused && ctx.Submodel_Level == 0 && !net->S.empty())
-      refused = !judge_bound_routings(*net);
   }
+  // Only the outermost net knows every arc a submodel's place is given.
+  if (ctx.Submodel_Level == 0 && !net->S.empty())
+    refused = !judge_submodel_routings(*net, !refused) || refused;
   ctx.Parsing_Done = 1;
   if (refused) return nullptr;
   return net;
