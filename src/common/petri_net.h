@@ -51,7 +51,8 @@ struct LINK_LIST {
   // For an arc to a submodel port, which leaves Outputs for the binding
   // table: its index among its object's arcs in list order, so that it goes
   // back to the same place (where a Random probability expects it). -1 for
-  // any other arc.
+  // any other arc. Until the arcs are inverted, such an arc holds here the
+  // line it was written at instead.
   int Position = -1;
   std::int8_t Link_Type = 0;     // 2 other end is a place, 1 a transition, 0 a bare number
   std::int8_t Is_Inhibitor = 0;
@@ -80,6 +81,7 @@ struct BINDING {
   AddressPtr From;
   AddressPtr To;
   std::unique_ptr<LINK_LIST> Link;
+  int Line = 0;  // where it is written in its net's file, for messages
 };
 using BINDING_LIST = std::deque<BINDING>;
 
@@ -89,6 +91,7 @@ struct ROUTING {
   std::vector<double> Probas;      // R: entry k for the k-th arc of the place's Outputs
   int Period = 0;                  // D, P: number of entries of Cycle
   std::vector<AddressPtr> Cycle;   // D: the cyclic sequence; P: the priority order
+  int Line = 0;                    // where it is written, for messages
 };
 
 struct POPULATION {
@@ -158,6 +161,8 @@ struct PetriNet {
   std::vector<SUBM_DES> S;         // in list order (reverse of declaration)
   std::vector<AddressPtr> Inputs;  // exported port IN n at n-1; null when unfilled
   std::vector<AddressPtr> Outputs;
+  std::vector<int> Input_Lines;    // where each export is written, for messages
+  std::vector<int> Output_Lines;
   std::vector<int> Adjacency;      // for analyses; the reader leaves them empty
   std::vector<int> Adjacency0;
   int Max_Pop_Init = 0;

@@ -65,6 +65,11 @@ std::unique_ptr<T> take(T*& held) {
   return std::unique_ptr<T>(std::exchange(held, nullptr));
 }
 
+// An arc to a submodel port keeps its line until it becomes a binding.
+void port_line(Reader& rd) {
+  if (rd.link.A_Dest) rd.link.Position = rd.lineno;
+}
+
 // Room for the declared objects, as far as the text can hold them (an
 // object takes at least four characters): a huge declared size in a small
 // file reserves nothing it could not fill.
@@ -138,7 +143,8 @@ io_list
 one_io
   : io_address IS address ENDINSTR
       { AddressPtr from = take($1);
-        rd.exports.push_back(Make_Binding(std::move(from), take($3), nullptr)); }
+        rd.exports.push_back(Make_Binding(std::move(from), take($3), nullptr));
+        rd.exports.back().Line = rd.lineno; }
   ;
 
 submodel_dcl : submodel_list ;
@@ -246,9 +252,9 @@ pop_dcl : INTGR real_list { rd.pop = Parse_Init_Pop(rd, $1, $2); } ;
 
 routing_dcl
   : RAND PARB real_list PARE
-      { rd.routing_line = rd.lineno; $$ = Parse_Random_Routing(rd, $3).release(); }
-  | CYCL PARB address_list PARE { $$ = Parse_Routing('D', rd.addresses).release(); }
-  | COMP PRIO PARB address_list PARE { $$ = Parse_Routing('P', rd.addresses).release(); }
+      { rd.routing_line = rd.lineno; $$ = Parse_Random_Routing(rd, $3).release(); $$->Line = rd.lineno; }
+  | CYCL PARB address_list PARE { $$ = Parse_Routing('D', rd.addresses).release(); $$->Line = rd.lineno; }
+  | COMP PRIO PARB address_list PARE { $$ = Parse_Routing('P', rd.addresses).release(); $$->Line = rd.lineno; }
   | COMP { $$ = Parse_Routing('C', rd.addresses).release(); }
   ;
 
@@ -285,10 +291,10 @@ one_link
   ;
 
 one_link_descr
-  : address { rd.link = Parse_Link(take($1), 1, {}); }
-  | address INTGR { rd.link = Parse_Link(take($1), $2, {}); }
-  | address name { rd.link = Parse_Link(take($1), 1, $2.view()); }
-  | address INTGR name { rd.link = Parse_Link(take($1), $2, $3.view()); }
+  : address { rd.link = Parse_Link(take($1), 1, {}); port_line(rd); }
+  | address INTGR { rd.link = Parse_Link(take($1), $2, {}); port_line(rd); }
+  | address name { rd.link = Parse_Link(take($1), 1, $2.view()); port_line(rd); }
+  | address INTGR name { rd.link = Parse_Link(take($1), $2, $3.view()); port_line(rd); }
   ;
 
 io_address
@@ -322,7 +328,9 @@ binding_list
 
 a_binding
   : SUBMO INTGR SLASH io_address SEP link_list ENDINSTR
-      { Append_Binding(rd.bindings, Parse_Binding($2, take($4), rd.arcs)); }
+      { BINDING_LIST made = Parse_Binding($2, take($4), rd.arcs);
+        for (auto& b : made) b.Line = rd.lineno;
+        Append_Binding(rd.bindings, std::move(made)); }
   ;
 
 %%

@@ -162,6 +162,7 @@ BINDING_LIST Parse_Binding(int k, AddressPtr port, std::vector<LINK_LIST>& arcs)
     b.From = New_Address('S', k, Copy_Address(port.get()));
     b.To = Copy_Address(arc.A_Dest.get());
     b.Link = std::make_unique<LINK_LIST>(std::move(arc));
+    b.Link->Position = -1;  // not an object's arc
     out.push_back(std::move(b));
   }
   arcs.clear();
@@ -174,18 +175,25 @@ BINDING Make_Binding(AddressPtr from, AddressPtr to, std::unique_ptr<LINK_LIST> 
 
 void Check_Routing(Reader& rd, const PL_DES& p) {
   if (!p.Routing || p.Routing->Type != 'R') return;
-  const auto& pr = p.Routing->Probas;
+  // A submodel's place may be given more arcs by the nets above it: the
+  // outermost read tells about it once they are all known.
+  if (rd.ctx && rd.ctx->Submodel_Level > 0) return;
+  Tell_Random_Routing(p.Pl_Id + 1, p.Outdegree, p.Routing->Probas, rd.routing_line,
+                      Input_Name(rd.path));
+}
+
+void Tell_Random_Routing(int place, int outdegree, const std::vector<double>& pr, int line,
+                         const std::string& where) {
   const int n = static_cast<int>(pr.size());
-  const std::string where = Input_Name(rd.path);
   // What the simulators and generators do is kept (a probability left out
   // counts as 0, one too many is not read, and the draw table ends with 1.0
   // whatever the sum); the file is only told about.
-  if (n != p.Outdegree) {
+  if (n != outdegree) {
     std::fprintf(stderr,
                  "Warning: place %d has %d output arcs but %d routing probabilities "
                  "(line %d of %s); %s.\n",
-                 p.Pl_Id + 1, p.Outdegree, n, rd.routing_line, where.c_str(),
-                 n < p.Outdegree ? "the missing ones count as 0" : "the extra ones are not read");
+                 place, outdegree, n, line, where.c_str(),
+                 n < outdegree ? "the missing ones count as 0" : "the extra ones are not read");
     return;
   }
   double sum = 0.0;
@@ -194,7 +202,7 @@ void Check_Routing(Reader& rd, const PL_DES& p) {
     std::fprintf(stderr,
                  "Warning: the routing probabilities of place %d sum to %g, not 1 "
                  "(line %d of %s); the first arc written takes what the others leave.\n",
-                 p.Pl_Id + 1, sum, rd.routing_line, where.c_str());
+                 place, sum, line, where.c_str());
 }
 
 namespace {

@@ -49,6 +49,10 @@ void Parse_Repeat(Reader& rd, double value, int n);
 // Warns about a Random routing without one probability per output arc, or
 // whose probabilities do not sum to 1.
 void Check_Routing(Reader& rd, const PL_DES& p);
+// Its messages, for a place numbered `place` (from 1) with `outdegree`
+// output arcs; `where` as Input_Name gives it.
+void Tell_Random_Routing(int place, int outdegree, const std::vector<double>& probas, int line,
+                         const std::string& where);
 
 // arcs in written order; they are left moved from.
 void Add_Trans_Sons(Reader& rd, TR_DES& t, std::vector<LINK_LIST>& arcs);

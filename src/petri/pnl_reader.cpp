@@ -12,10 +12,12 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "common/address_write.h"
 #include "common/read_text.h"
+#include "petri/pnl_builders.h"
 #include "petri/pnl_scan.h"
 #include "pnl_parser.hpp"
 
@@ -30,6 +32,7 @@ struct Read_Scope {
   bool outer;
   explicit Read_Scope(Read_Context& c) : ctx(c), outer(c.Reads_Open == 0) {
     if (outer) {
+      ctx.Naming = nullptr;
       ctx.Bytes_Read = 0;
       ctx.Objects_Read = 0;
       ctx.Values_Read = 0;
@@ -91,6 +94,17 @@ NetPtr parse_with(Reader& rd, const std::string& path) {
   return net;
 }
 
+std::string where_name(const std::string& file);
+
+// Where the submodel file being opened is named, after a message about it.
+void tell_named(const Read_Context& ctx, const std::string& path) {
+  const SUBM_DES* s = ctx.Naming;
+  if (!s || !s->Father) return;
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: %s is named at line %d of %s.\n", TAG, path.c_str(), s->Line,
+               where_name(s->Father->File_Name).c_str());
+}
+
 NetPtr read_guarded(FILE* in, const std::string& path, Read_Context& ctx) {
   Open_File_Guard guard{ctx};
   struct stat st;
@@ -99,6 +113,7 @@ NetPtr read_guarded(FILE* in, const std::string& path, Read_Context& ctx) {
     if (std::find(ctx.Open_Files.begin(), ctx.Open_Files.end(), id) != ctx.Open_Files.end()) {
       std::printf("%s: error: file %s includes itself through its submodels.\n", TAG,
                   path.c_str());
+      tell_named(ctx, path);
       return nullptr;
     }
     ctx.Open_Files.push_back(id);
@@ -127,14 +142,42 @@ void scan_failed(const Scan_Error& e, const std::string& path) {
 
 const char* file_of(const PetriNet& net) { return net.File_Name.c_str(); }
 
-void address_error(const PetriNet& net, const char* what, int n) {
-  std::printf("%s: error: illegal %s (%d) found", TAG, what, n);
-  std::printf(" in file %s.\n", file_of(net));
+// "file F" or "standard input" for a net's File_Name, which is "<unknown>"
+// while standard input is being read.
+std::string where_name(const std::string& file) {
+  return file == "<unknown>" ? Input_Name("") : Input_Name(file);
 }
 
-void type_error(const PetriNet& net, char type) {
+// The faults of a hierarchy are found in the file of the net an address
+// leads to; where the address itself is written is told after each message
+// about it (on stderr), so that the fault can be found.
+struct Written {
+  const ADDRESS* address;  // as written there
+  const std::string& file;
+  int line;
+  bool told = false;  // once is enough for the messages about one address
+};
+
+void tell_written(Written* w) {
+  if (!w || w->line <= 0 || w->told) return;
+  w->told = true;
+  std::fprintf(stderr, "%s: ", TAG);
+  Write_Address(stderr, w->address);
+  std::fprintf(stderr, " is written at line %d of %s.\n", w->line, where_name(w->file).c_str());
+}
+
+void address_error(const PetriNet& net, const char* what, int n, Written* w) {
+  std::printf("%s: error: illegal %s (%d) found", TAG, what, n);
+  std::printf(" in file %s.\n", file_of(net));
+  std::fflush(stdout);
+  tell_written(w);
+}
+
+void type_error(const PetriNet& net, char type, Written* w) {
   std::printf("%s: error: illegal address type (%c) found", TAG, type);
   std::printf(" in file %s.\n", file_of(net));
+  std::fflush(stdout);
+  tell_written(w);
 }
 
 // The submodels of the net being checked by number, so that checking its
@@ -158,25 +201,27 @@ const SUBM_DES* find_submodel(const PetriNet& net, int id, const Sub_Index* inde
   return nullptr;
 }
 
-char find_type(const PetriNet& net, const ADDRESS* a, const Sub_Index* index) {
+char find_type(const PetriNet& net, const ADDRESS* a, const Sub_Index* index,
+               Written* w = nullptr) {
   if (!a) return 'X';
   switch (a->Type) {
     case 'I': case 'O': case 'P': case 'T': return a->Type;
     case 'S': {
       const SUBM_DES* s = find_submodel(net, a->Number, index);
       if (!s || !s->Submodel) {
-        address_error(net, "submodel number", a->Number);
+        address_error(net, "submodel number", a->Number, w);
         return 'X';
       }
-      return find_type(*s->Submodel, a->Next.get(), nullptr);
+      return find_type(*s->Submodel, a->Next.get(), nullptr, w);
     }
     default:
-      type_error(net, a->Type);
+      type_error(net, a->Type, w);
       return 'X';
   }
 }
 
-AddressPtr expand(const PetriNet& net, const ADDRESS* a, const Sub_Index* index) {
+AddressPtr expand(const PetriNet& net, const ADDRESS* a, const Sub_Index* index,
+                  Written* w = nullptr) {
   if (!a) return nullptr;
   switch (a->Type) {
     case 'I': case 'O': {
@@ -186,19 +231,29 @@ AddressPtr expand(const PetriNet& net, const ADDRESS* a, const Sub_Index* index)
       // Ports run from 1; an unfilled one (a gap, or an export ignored as
       // out of range) names nothing.
       if (a->Number < 1 || a->Number > count || !table[static_cast<size_t>(a->Number - 1)]) {
-        address_error(net, in ? "input number" : "output number", a->Number);
+        address_error(net, in ? "input number" : "output number", a->Number, w);
         return nullptr;
       }
-      const ADDRESS* e = table[static_cast<size_t>(a->Number - 1)].get();
-      if (e->Type == 'P' || e->Type == 'T' || e->Type == 'S') return expand(net, e, index);
-      type_error(net, e->Type);
-      return nullptr;
+      const auto k = static_cast<size_t>(a->Number - 1);
+      const ADDRESS* e = table[k].get();
+      // From here on, the address followed is the one the export names.
+      const auto& lines = in ? net.Input_Lines : net.Output_Lines;
+      Written there{e, net.File_Name, k < lines.size() ? lines[k] : 0};
+      Written* at = w ? &there : nullptr;
+      AddressPtr r;
+      if (e->Type == 'P' || e->Type == 'T' || e->Type == 'S')
+        r = expand(net, e, index, at);
+      else
+        type_error(net, e->Type, at);
+      // Where the fault is written has been told.
+      if (w && there.told) w->told = true;
+      return r;
     }
     case 'P': case 'T': {
       bool place = a->Type == 'P';
       int count = place ? net.Nb_Places : net.Nb_Trans;
       if (a->Number < 0 || a->Number >= count) {
-        address_error(net, place ? "place number" : "transition number", a->Number + 1);
+        address_error(net, place ? "place number" : "transition number", a->Number + 1, w);
         return nullptr;
       }
       return New_Address(a->Type, a->Number);
@@ -206,15 +261,15 @@ AddressPtr expand(const PetriNet& net, const ADDRESS* a, const Sub_Index* index)
     case 'S': {
       const SUBM_DES* s = find_submodel(net, a->Number, index);
       if (!s || !s->Submodel) {
-        address_error(net, "submodel number", a->Number);
+        address_error(net, "submodel number", a->Number, w);
         return nullptr;
       }
-      AddressPtr next = expand(*s->Submodel, a->Next.get(), nullptr);
+      AddressPtr next = expand(*s->Submodel, a->Next.get(), nullptr, w);
       if (!next) return nullptr;
       return New_Address('S', a->Number, std::move(next));
     }
     default:
-      type_error(net, a->Type);
+      type_error(net, a->Type, w);
       return nullptr;
   }
 }
@@ -288,17 +343,19 @@ bool place_objects(List& list, int size, std::vector<Obj>& table, IdOf id_of, bo
 }
 
 void fill_ports(const BINDING_LIST& exports, char type, std::vector<AddressPtr>& table,
-                int& count, const char* what) {
+                std::vector<int>& lines, int& count, const char* what) {
   count = 0;
   for (const auto& b : exports)
     if (b.From && b.From->Type == type) ++count;
   table.clear();
   table.resize(static_cast<size_t>(count));
+  lines.assign(static_cast<size_t>(count), 0);
   for (const auto& b : exports) {
     if (!b.From || b.From->Type != type) continue;
     int n = b.From->Number - 1;
     if (n >= 0 && n < count) {
       table[static_cast<size_t>(n)] = Copy_Address(b.To.get());
+      lines[static_cast<size_t>(n)] = b.Line;
     } else {
       std::printf("%s: warning: %s number %d outside legal interval", TAG, what, n + 1);
       std::printf("[%d..%d]. Ignored.\n", 1, count);
@@ -306,13 +363,14 @@ void fill_ports(const BINDING_LIST& exports, char type, std::vector<AddressPtr>&
   }
 }
 
-void Add_Binding(BINDING_LIST& bindings, char type, int number, LINK_LIST arc) {
+void Add_Binding(BINDING_LIST& bindings, char type, int number, LINK_LIST arc, int line) {
   const ADDRESS* port = arc.A_Dest ? arc.A_Dest->Next.get() : nullptr;
   if (port && port->Type == 'I') {
     BINDING b;
     b.From = New_Address(type, number);
     b.To = Copy_Address(arc.A_Dest.get());
     b.Link = std::make_unique<LINK_LIST>(std::move(arc));
+    b.Line = line;
     bindings.push_front(std::move(b));
     return;
   }
@@ -342,8 +400,9 @@ bool invert_arcs(PetriNet& net, std::vector<From>& from, std::vector<To>& to, ch
     int position = 0;
     for (auto& arc : outs) {
       if (arc.A_Dest) {
+        const int line = arc.Position;  // held there until now
         arc.Position = position++;
-        Add_Binding(net.Binding_Table, type, static_cast<int>(i), std::move(arc));
+        Add_Binding(net.Binding_Table, type, static_cast<int>(i), std::move(arc), line);
         continue;
       }
       ++position;
@@ -400,8 +459,8 @@ bool accepted_pair(char f, char t) {
 }
 
 void expand_in_place(const PetriNet& net, const Sub_Index& index, AddressPtr& a, char& type,
-                     bool debug) {
-  AddressPtr e = expand(net, a.get(), &index);
+                     bool debug, Written* w) {
+  AddressPtr e = expand(net, a.get(), &index, w);
   if (debug) {
     std::fputs("Expanding address ", stdout);
     Write_Address(stdout, a.get());
@@ -444,7 +503,8 @@ bool routing_ok(const PetriNet& net, const Sub_Index& index, const PL_DES& p,
     AddressPtr e;
     const ADDRESS* entry = a.get();
     if (a->Type != 'P' && a->Type != 'T') {
-      e = expand(net, a.get(), &index);
+      Written w{a.get(), net.File_Name, r.Line};
+      e = expand(net, a.get(), &index, &w);
       if (!e) return false;
       entry = e.get();
     }
@@ -470,6 +530,166 @@ bool routing_ok(const PetriNet& net, const Sub_Index& index, const PL_DES& p,
   for (const auto& [key, count] : bound)
     if (count > 1) return false;
   return true;
+}
+
+// A place or transition of the tree being read: its net and its index.
+struct Object_Ref {
+  const PetriNet* net = nullptr;
+  int index = -1;
+  char type = 'X';
+  bool operator==(const Object_Ref&) const = default;
+};
+
+struct Object_Hash {
+  size_t operator()(const Object_Ref& o) const {
+    return std::hash<const void*>()(o.net) ^ (static_cast<size_t>(o.index) * 0x9e3779b97f4a7c15u);
+  }
+};
+
+// The submodel indexes of the tree's nets, made as they are needed.
+struct Tree_Index {
+  std::unordered_map<const PetriNet*, Sub_Index> of;
+  const Sub_Index& operator[](const PetriNet& net) {
+    auto it = of.find(&net);
+    if (it == of.end()) it = of.emplace(&net, index_submodels(net)).first;
+    return it->second;
+  }
+};
+
+// The object an expanded address of `net` names, through its submodels.
+Object_Ref resolve(const PetriNet& net, const ADDRESS* a, Tree_Index& tree) {
+  const PetriNet* at = &net;
+  while (a && a->Type == 'S') {
+    const SUBM_DES* s = find_submodel(*at, a->Number, &tree[*at]);
+    if (!s || !s->Submodel) return {};
+    at = s->Submodel.get();
+    a = a->Next.get();
+  }
+  if (!a || (a->Type != 'P' && a->Type != 'T')) return {};
+  return {at, a->Number, a->Type};
+}
+
+// An output arc a place of a submodel is given by a binding written in a
+// net above it.
+struct Bound_Arc {
+  Object_Ref to;
+  const PetriNet* written_in;
+  int line;
+};
+
+// The routing of a place given output arcs from above, judged with all its
+// arcs as the flattened net will have them.
+bool bound_routing_ok(const PetriNet& net, int j, const std::vector<Bound_Arc>& extra,
+                      Tree_Index& tree) {
+  const PL_DES& p = net.P[static_cast<size_t>(j)];
+  const ROUTING& r = *p.Routing;
+  std::vector<Object_Ref> outs;
+  for (const auto& arc : p.Outputs) outs.push_back({&net, arc.Dest, 'T'});
+  for (const auto& b : net.Binding_Table)
+    if (b.From && b.From->Type == 'P' && !b.From->Next && b.From->Number == j)
+      outs.push_back(resolve(net, b.To.get(), tree));
+  for (const auto& e : extra) outs.push_back(e.to);
+  std::unordered_set<Object_Ref, Object_Hash> out_set(outs.begin(), outs.end());
+  std::unordered_set<Object_Ref, Object_Hash> listed;
+  for (const auto& a : r.Cycle) {
+    if (!a) continue;
+    Object_Ref o;
+    if (a->Type == 'P' || a->Type == 'T') {
+      o = {&net, a->Number, 'T'};
+    } else {
+      AddressPtr e = expand(net, a.get(), &tree[net]);
+      if (!e) return false;
+      o = resolve(net, e.get(), tree);
+    }
+    if (o.type != 'T' || !out_set.contains(o)) return false;
+    listed.insert(o);
+  }
+  for (const auto& o : out_set)
+    if (!listed.contains(o)) return false;
+  const int degree = p.Outdegree + static_cast<int>(extra.size());
+  if (r.Type == 'D') return r.Period >= degree;
+  return r.Period == degree && out_set.size() == outs.size();
+}
+
+// The routings of the submodels' places, judged once every arc the nets
+// above give them is known, as the flattened net will be read: each Random
+// one is told about here (its file's read left it), the others only when
+// given arcs from above, and only when the bindings all held (`bound`).
+// False when one no longer fits.
+bool judge_submodel_routings(const PetriNet& top, bool bound) {
+  Tree_Index tree;
+  std::unordered_map<Object_Ref, std::vector<Bound_Arc>, Object_Hash> extra;
+  std::vector<const PetriNet*> nets;
+  auto walk = [&](auto&& self, const PetriNet& net) -> void {
+    nets.push_back(&net);
+    for (const auto& s : net.S)
+      if (s.Submodel) self(self, *s.Submodel);
+  };
+  walk(walk, top);
+  for (const PetriNet* net : nets)
+    for (const auto& b : net->Binding_Table) {
+      // A binding statement starts at a port of a submodel; an object's own
+      // arc to a port is counted with its object already.
+      if (!b.From || b.From->Type != 'S' || !b.To) continue;
+      Object_Ref from = resolve(*net, b.From.get(), tree);
+      if (from.type != 'P' || from.index < 0 ||
+          from.index >= static_cast<int>(from.net->P.size()))
+        continue;
+      const PL_DES& p = from.net->P[static_cast<size_t>(from.index)];
+      if (!p.Routing) continue;
+      extra[from].push_back({resolve(*net, b.To.get(), tree), net, b.Line});
+    }
+  bool ok = true;
+  for (const PetriNet* net : nets) {
+    if (net == &top) continue;
+    for (int j = 0; j < static_cast<int>(net->P.size()); ++j) {
+      const PL_DES& p = net->P[static_cast<size_t>(j)];
+      if (!p.Routing) continue;
+      const ROUTING& r = *p.Routing;
+      auto it = extra.find({net, j, 'P'});
+      const int more = it == extra.end() ? 0 : static_cast<int>(it->second.size());
+      if (r.Type == 'R') {
+        Tell_Random_Routing(j + 1, p.Outdegree + more, r.Probas, r.Line,
+                            where_name(net->File_Name));
+        continue;
+      }
+      if (!bound || more == 0 || (r.Type != 'D' && r.Type != 'P')) continue;
+      if (bound_routing_ok(*net, j, it->second, tree)) continue;
+      std::printf("%s: Inconsistency detected in routing of place %d ", TAG, j);
+      if (p.Name.empty())
+        std::fputs("\n", stdout);
+      else
+        std::printf("(%s)\n", p.Name.c_str());
+      std::fflush(stdout);
+      const Bound_Arc& first = it->second.front();
+      std::fprintf(stderr,
+                   "%s: the routing is written at line %d of %s, and does not fit the output "
+                   "arc bound to its place at line %d of %s.\n",
+                   TAG, r.Line, where_name(net->File_Name).c_str(), first.line,
+                   where_name(first.written_in->File_Name).c_str());
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+// A submodel number declared twice would leave one of its instances
+// without its arcs: refused, with both lines.
+bool submodel_numbers_unique(const SUBM_LIST& subs, const std::string& file) {
+  std::unordered_map<int, int> first;
+  bool ok = true;
+  // The list is in the reverse of the written order.
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+    auto [at, added] = first.emplace(it->Subm_Id, it->Line);
+    if (added) continue;
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "%s: error: submodel number %d declared twice (lines %d and %d of %s); net "
+                 "refused.\n",
+                 TAG, it->Subm_Id, at->second, it->Line, where_name(file).c_str());
+    ok = false;
+  }
+  return ok;
 }
 
 void dump_arc(FILE* out, const LINK_LIST& arc) {
@@ -628,10 +848,14 @@ NetPtr Parse_PN(Parsed parsed, const std::string& path, Read_Context& ctx) {
     return nullptr;
   }
 
-  fill_ports(parsed.exports, 'I', net->Inputs, net->Nb_Inputs, "Input");
-  fill_ports(parsed.exports, 'O', net->Outputs, net->Nb_Outputs, "Output");
+  fill_ports(parsed.exports, 'I', net->Inputs, net->Input_Lines, net->Nb_Inputs, "Input");
+  fill_ports(parsed.exports, 'O', net->Outputs, net->Output_Lines, net->Nb_Outputs, "Output");
 
   net->Nb_Submodels = static_cast<int>(parsed.lists.Submodels.size());
+  if (!submodel_numbers_unique(parsed.lists.Submodels, net->File_Name)) {
+    ctx.Parsing_Done = 1;
+    return nullptr;
+  }
   bool refused = false;
   if (net->Nb_Submodels > 0) {
     for (auto& s : parsed.lists.Submodels) {
@@ -646,6 +870,9 @@ NetPtr Parse_PN(Parsed parsed, const std::string& path, Read_Context& ctx) {
     bool consistent = Consistency_Checking(*net, ctx, parsed.routings) == 1;
     refused = !arcs_ok || !consistent;
   }
+  // Only the outermost net knows every arc a submodel's place is given.
+  if (ctx.Submodel_Level == 0 && !net->S.empty())
+    refused = !judge_submodel_routings(*net, !refused) || refused;
   ctx.Parsing_Done = 1;
   if (refused) return nullptr;
   return net;
@@ -662,17 +889,23 @@ bool Read_Submodel_Files(std::vector<SUBM_DES>& subs, Read_Context& ctx) {
   ctx.File_Name_Table.clear();
   for (const auto& s : subs) ctx.File_Name_Table.push_back(s.File_Name);
   if (ctx.Submodel_Level == 0) ctx.Instances_Read = 0;
+  // Both bounds end the whole read at once, as the others do: the levels
+  // around would each add their own "Could not get submodel".
   if (ctx.Submodel_Level >= ctx.Max_Submodel_Depth) {
     std::printf("%s: error: submodel files nested deeper than %d levels (%s).\n", TAG,
                 ctx.Max_Submodel_Depth, subs.front().File_Name.c_str());
-    return false;
+    ctx.Naming = &subs.front();
+    tell_named(ctx, subs.front().File_Name);
+    throw Read_Bound{};
   }
   bool ok = true;
   for (auto& s : subs) {
     if (++ctx.Instances_Read > ctx.Max_Submodel_Instances) {
       std::printf("%s: error: more than %ld submodel instances (%s).\n", TAG,
                   ctx.Max_Submodel_Instances, s.File_Name.c_str());
-      return false;
+      ctx.Naming = &s;
+      tell_named(ctx, s.File_Name);
+      throw Read_Bound{};
     }
     if (debug)
       std::printf("Opening file %s, looking for submodel [level %d]\n", s.File_Name.c_str(),
@@ -692,7 +925,9 @@ bool Read_Submodel_Files(std::vector<SUBM_DES>& subs, Read_Context& ctx) {
       // Closed also when a bound passed unwinds the read.
       std::unique_ptr<FILE, int (*)(FILE*)> owned(in, &std::fclose);
       Level level(ctx.Submodel_Level);
+      ctx.Naming = &s;
       s.Submodel = Read_Network_Stream(in, s.File_Name, ctx);
+      ctx.Naming = nullptr;
     }
     if (!in) {
       // The trace keeps its own end of the search.
@@ -744,15 +979,27 @@ int Consistency_Checking(PetriNet& net, const Read_Context& ctx, bool routings) 
   bool ok = true;
   const Sub_Index index = index_submodels(net);
   for (auto& b : net.Binding_Table) {
-    char f = find_type(net, b.From.get(), &index);
-    char t = find_type(net, b.To.get(), &index);
+    // The addresses as written, for the messages about them (each is told
+    // only while it has not been replaced by its expansion).
+    Written wf{b.From.get(), net.File_Name, b.Line};
+    Written wt{b.To.get(), net.File_Name, b.Line};
+    const bool to_written = b.To != nullptr;
+    auto tell_binding = [&] {
+      if (b.Line <= 0 || wf.told || wt.told) return;
+      std::fflush(stdout);
+      std::fprintf(stderr, "%s: the binding is written at line %d of %s.\n", TAG, b.Line,
+                   where_name(net.File_Name).c_str());
+    };
+    char f = find_type(net, b.From.get(), &index, &wf);
+    char t = find_type(net, b.To.get(), &index, &wt);
     if (!accepted_pair(f, t)) {
       print_inconsistent(b.From.get(), b.To.get(), f, t);
+      tell_binding();
       ok = false;
       continue;
     }
     char f2 = 'X', t2 = 'X';
-    expand_in_place(net, index, b.From, f2, debug);
+    expand_in_place(net, index, b.From, f2, debug, &wf);
     if (!b.To) {
       // A local arc: its other end is of the opposite kind, unless the arc
       // named its kind, which must then fit.
@@ -763,11 +1010,13 @@ int Consistency_Checking(PetriNet& net, const Read_Context& ctx, bool routings) 
         if (b.Link->Link_Type == 1) kind = 'T';
         dest = b.Link->Dest;
       }
+      // Made here, not written: its faults are the binding's.
       b.To = New_Address(kind, dest);
     }
-    expand_in_place(net, index, b.To, t2, debug);
+    expand_in_place(net, index, b.To, t2, debug, to_written ? &wt : nullptr);
     if (!((f2 == 'P' && t2 == 'T') || (f2 == 'T' && t2 == 'P'))) {
       print_inconsistent(b.From.get(), b.To.get(), f2, t2);
+      tell_binding();
       ok = false;
     }
   }

@@ -57,6 +57,8 @@ struct Read_Context {
   // Files being read, outermost first: a submodel file met again among them
   // would be read without end.
   std::vector<std::pair<dev_t, ino_t>> Open_Files;
+  // The submodel declaration whose file is being opened, for messages.
+  const SUBM_DES* Naming = nullptr;
 };
 
 // An empty path reads standard input. The stream read is closed afterwards.

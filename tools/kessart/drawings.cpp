@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/pnl_writer.h"
@@ -11,9 +12,21 @@ namespace orv::pn {
 
 namespace {
 
+// Text inside a quoted label: every reader of these forms takes a backslash
+// as an escape, so a name ending in one would swallow the closing quote.
+void quoted(FILE* out, std::string_view text) {
+  for (char c : text) {
+    if (c == '\\' || c == '"') std::fputc('\\', out);
+    std::fputc(c, out);
+  }
+}
+
 // A backslash and the letter n: the viewers read it as a line break.
 void suffix(FILE* out, const std::string& name, bool fullname) {
-  if (fullname && !name.empty()) std::fprintf(out, "\\n%s", name.c_str());
+  if (fullname && !name.empty()) {
+    std::fputs("\\n", out);
+    quoted(out, name);
+  }
 }
 
 void node_block(FILE* out, const char* shape, const char* color, bool double_border) {
@@ -33,7 +46,9 @@ void dump_dot_code(FILE* out, const PetriNet& net, bool fullname) {
   std::fputs("digraph \"Petri Net\" {", out);
   if (!net.File_Name.empty()) {
     std::fputs("\tgraph [\n", out);
-    std::fprintf(out, "\tlabel = \"%s\",\n", net.File_Name.c_str());
+    std::fputs("\tlabel = \"", out);
+    quoted(out, net.File_Name);
+    std::fputs("\",\n", out);
     std::fputs("\trankdir = LR", out);
     std::fputs("];\n", out);
   }
@@ -56,8 +71,13 @@ void dump_dot_code(FILE* out, const PetriNet& net, bool fullname) {
     const SUBM_DES& sub = net.S[s];
     std::fprintf(out, "\tSub%d", static_cast<int>(s) + 1);
     std::fprintf(out, " [\tlabel=\"S%d", sub.Subm_Id);
-    if (!sub.Name.empty()) std::fprintf(out, "\\n%s", sub.Name.c_str());
-    std::fprintf(out, "\\n%s\" ];\n", sub.File_Name.c_str());
+    if (!sub.Name.empty()) {
+      std::fputs("\\n", out);
+      quoted(out, sub.Name);
+    }
+    std::fputs("\\n", out);
+    quoted(out, sub.File_Name);
+    std::fputs("\" ];\n", out);
   }
   for (int t = 0; t < net.Nb_Trans; ++t)
     for (const LINK_LIST& a : net.T[t].Outputs) {

@@ -1,6 +1,10 @@
 #include "table.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
 
 namespace orv::zembrot {
 
@@ -13,6 +17,33 @@ bool is_identifier(const std::string& w) {
   return true;
 }
 
+// The header is C, and is compiled as C++ too.
+constexpr std::string_view KEYWORDS[] = {
+    "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128",
+    "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn", "_Static_assert",
+    "_Thread_local", "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor",
+    "bool", "break", "case", "catch", "char", "char16_t", "char32_t", "char8_t", "class",
+    "co_await", "co_return", "co_yield", "compl", "concept", "const", "const_cast", "consteval",
+    "constexpr", "constinit", "continue", "decltype", "default", "delete", "do", "double",
+    "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float", "for",
+    "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept",
+    "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public",
+    "register", "reinterpret_cast", "requires", "restrict", "return", "short", "signed",
+    "sizeof", "static", "static_assert", "static_cast", "struct", "switch", "template", "this",
+    "thread_local", "throw", "true", "try", "typedef", "typeid", "typename", "typeof",
+    "typeof_unqual", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t",
+    "while", "xor", "xor_eq"};
+
+// Names the header itself defines or uses after the constants: a constant
+// of that name would rename them (RESOURCES would even hide every table).
+constexpr std::string_view HEADER_NAMES[] = {
+    "Access_Code", "Default_Value", "F_OK",      "Is_Essential", "NB_RESOURCES", "NULL",
+    "RESOURCES",   "R_OK",          "Resource_Name", "W_OK",     "X_OK",         "boolean"};
+
+bool listed(const auto& names, const std::string& w) {
+  return std::find(std::begin(names), std::end(names), w) != std::end(names);
+}
+
 // The modes access() takes, by name or as the number of their bits.
 bool is_access(const std::string& w) {
   if (w == "X_OK" || w == "W_OK" || w == "R_OK" || w == "F_OK") return true;
@@ -23,7 +54,10 @@ bool is_access(const std::string& w) {
 std::string check(int field, const std::string& w) {
   switch (field) {
     case 0:
-      return is_identifier(w) ? "" : "NAME " + w + " is not a C identifier";
+      if (!is_identifier(w)) return "NAME " + w + " is not a C identifier";
+      if (listed(KEYWORDS, w)) return "NAME " + w + " is a C or C++ keyword";
+      if (listed(HEADER_NAMES, w)) return "NAME " + w + " is a name the header itself uses";
+      return "";
     case 1:
       return is_access(w) ? ""
                           : "ACCESS " + w + " is not X_OK, W_OK, R_OK, F_OK or a number from 0 to 7";
@@ -62,8 +96,17 @@ Read_Status Read_Table(FILE* in, std::vector<RECORD>& records, Bad_Word* bad) {
   // valid C or C++; a short last record would leave holes in them.
   if (tokens.empty()) return Read_Status::Empty;
   if (tokens.size() % 4 != 0) return Read_Status::Incomplete_Record;
+  // Each name is a constant: a second one of the same name would stand for
+  // the later record only.
+  std::unordered_map<std::string, int> first_line;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     std::string why = check(static_cast<int>(i % 4), tokens[i]);
+    if (why.empty() && i % 4 == 0) {
+      auto [at, added] = first_line.emplace(tokens[i], lines[i]);
+      if (!added)
+        why = "NAME " + tokens[i] + " is written twice (first at line " +
+              std::to_string(at->second) + ")";
+    }
     if (why.empty()) continue;
     if (bad) *bad = {lines[i], std::move(why)};
     return Read_Status::Bad_Word;
