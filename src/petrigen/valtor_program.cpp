@@ -850,7 +850,8 @@ void Program_Writer::write_main_head() {
   w("  int\ti = 1;\n");
   w("  double\tT_Max = %f;\n", nb);
   if (Prof->Mixed) {
-    w("  int\tUsed;\n");
+    // An empty word passes the scan's check unread: nothing is said of it.
+    w("  int\tUsed = 0;\n");
     w("  int   \tNb_Gen = %d;\t", static_cast<int>(nb));
     w("/* number of customers at the sources */\n");
   }

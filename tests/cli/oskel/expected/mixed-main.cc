@@ -55,7 +55,7 @@ main(int argc, char *argv[]) {
 
   int	i = 1;
   double	T_Max = 1000.000000;
-  int	Used;
+  int	Used = 0;
   int   	Nb_Gen = 1000;	/* number of customers at the sources */
 
   // analysis of command line arguments
