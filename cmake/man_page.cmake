@@ -1,10 +1,12 @@
 # cmake -DIN=page.md -DOUT=page.N -DNAME=name -DSECTION=N -DCONVERTER=lowdown
 #       [-DREADME=README.md] -P man_page.cmake
 # A page of docs/ as a manual page: its title line becomes the NAME section,
-# its "Command line" the SYNOPSIS, every other heading one level up, and links
-# keep their text only (their targets are files of the source tree).
+# its "Command line" the SYNOPSIS, every other heading one level up, and a
+# link to another page names its manual page (other targets are files of the
+# source tree: the link keeps its text only).
 # A title without a description of its own takes the program's line of the
 # README (when README is given), or stands as the description.
+cmake_minimum_required(VERSION 3.25)
 file(READ "${IN}" text)
 if(text MATCHES "^# [^\n]* — ")
   string(REGEX REPLACE "^# ([^\n]*) — ([^\n]*)" "# NAME\n\n\\1 - \\2" text "${text}")
@@ -22,11 +24,130 @@ endif()
 string(REPLACE "\n## Command line\n" "\n## SYNOPSIS\n" text "${text}")
 string(REPLACE "\n## " "\n# " text "${text}")
 string(REPLACE "\n### " "\n## " text "${text}")
-string(REGEX REPLACE "\\[([^]\n]*)\\]\\([^)\n]*\\)" "\\1" text "${text}")
-file(WRITE "${OUT}.md" "${text}")
+
+# A link's target as a manual page: "orv-X(5)" for a format page, "X(1)" for
+# a program page, "" for any other (a file of the installed documentation).
+function(man_reference target out)
+  string(REGEX REPLACE "#.*" "" target "${target}")
+  get_filename_component(dir "${IN}" DIRECTORY)
+  get_filename_component(file "${dir}/${target}" ABSOLUTE)
+  get_filename_component(folder "${file}" DIRECTORY)
+  get_filename_component(folder "${folder}" NAME)
+  get_filename_component(dir "${dir}" DIRECTORY)
+  get_filename_component(name "${file}" NAME_WE)
+  set(ref "")
+  if(target MATCHES "\\.md$" AND file MATCHES "^${dir}/(formats|programs)/[^/]*$")
+    if(folder STREQUAL "formats")
+      set(ref "orv-${name}(5)")
+    else()
+      set(ref "${name}(1)")
+    endif()
+  endif()
+  set(${out} "${ref}" PARENT_SCOPE)
+endfunction()
+
+# Prose: a link keeps its text, followed by the manual page it names; a text
+# that only names the target (a path, the program) gives way to the page.
+function(man_prose text out)
+  set(done "")
+  while(text MATCHES "\\[([^]\n]*)\\]\\(([^)\n]*)\\)")
+    set(whole "${CMAKE_MATCH_0}")
+    set(label "${CMAKE_MATCH_1}")
+    man_reference("${CMAKE_MATCH_2}" ref)
+    string(REPLACE "`" "" bare "${label}")
+    get_filename_component(bare_name "${bare}" NAME_WE)
+    if(ref STREQUAL "")
+      set(shown "${label}")
+    elseif(bare MATCHES "\\.md(#.*)?$" OR "${bare_name}(1)" STREQUAL ref)
+      set(shown "${ref}")
+    else()
+      set(shown "${label} (${ref})")
+    endif()
+    string(FIND "${text}" "${whole}" at)
+    string(SUBSTRING "${text}" 0 ${at} head)
+    string(LENGTH "${whole}" len)
+    math(EXPR at "${at} + ${len}")
+    string(SUBSTRING "${text}" ${at} -1 text)
+    string(APPEND done "${head}${shown}")
+  endwhile()
+  set(text "${done}${text}")
+  # Outside code spans, "<int>" is a word of the page, not markup to drop.
+  set(done "")
+  while(TRUE)
+    string(FIND "${text}" "`" at)
+    if(at EQUAL -1)
+      break()
+    endif()
+    string(SUBSTRING "${text}" 0 ${at} head)
+    string(REGEX REPLACE "<([A-Za-z/!])" "\\\\<\\1" head "${head}")
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${text}" ${at} -1 text)
+    string(FIND "${text}" "`" at)
+    if(at EQUAL -1)
+      set(at 0)
+    else()
+      math(EXPR at "${at} + 1")
+    endif()
+    string(SUBSTRING "${text}" 0 ${at} span)
+    string(SUBSTRING "${text}" ${at} -1 text)
+    string(APPEND done "${head}`${span}")
+  endwhile()
+  string(REGEX REPLACE "<([A-Za-z/!])" "\\\\<\\1" text "${text}")
+  set(${out} "${done}${text}" PARENT_SCOPE)
+endfunction()
+
+# The prose between fenced blocks is rewritten; a block is taken as it
+# stands, and one straight after a line of text gets the blank line the
+# converter needs to see it as a block.
+set(page "")
+set(in_block FALSE)
+while(TRUE)
+  string(FIND "${text}" "\n```" at)
+  if(at EQUAL -1)
+    if(NOT in_block)
+      man_prose("${text}" text)
+    endif()
+    string(APPEND page "${text}")
+    break()
+  endif()
+  math(EXPR at "${at} + 1")
+  string(SUBSTRING "${text}" 0 ${at} head)
+  string(SUBSTRING "${text}" ${at} -1 text)
+  if(NOT in_block)
+    man_prose("${head}" head)
+    if(NOT head MATCHES "\n[ \t]*\n$")
+      string(APPEND head "\n")
+    endif()
+  endif()
+  string(FIND "${text}" "\n" at)
+  if(at EQUAL -1)
+    string(APPEND page "${head}${text}")
+    break()
+  endif()
+  string(SUBSTRING "${text}" 0 ${at} fence)
+  string(SUBSTRING "${text}" ${at} -1 text)
+  string(APPEND page "${head}${fence}")
+  if(in_block)
+    set(in_block FALSE)
+  else()
+    set(in_block TRUE)
+  endif()
+endwhile()
+# A control character of an example (a separator byte) is no glyph, and
+# troff would take it for a leader or a field: it is left out.
+foreach(code RANGE 1 31)
+  if(NOT code EQUAL 9 AND NOT code EQUAL 10)
+    string(ASCII ${code} control)
+    string(REPLACE "${control}" "" page "${page}")
+  endif()
+endforeach()
+file(WRITE "${OUT}.md" "${page}")
+# Words are the pages' own: no emphasis inside a word ("-nb_gen",
+# "session_L.pnl"), no superscript ("2^30"), no typographic dashes or quotes
+# ("--help").
 execute_process(
-  COMMAND "${CONVERTER}" -s -Tman -M "title=${NAME}" -M "section=${SECTION}"
-          -M "source=ORV" -o "${OUT}" "${OUT}.md"
+  COMMAND "${CONVERTER}" -s -Tman --parse-no-intraemph --parse-no-super --out-no-smarty
+          -M "title=${NAME}" -M "section=${SECTION}" -M "source=ORV" -o "${OUT}" "${OUT}.md"
   RESULT_VARIABLE status)
 file(REMOVE "${OUT}.md")
 if(NOT status EQUAL 0)

@@ -10,8 +10,9 @@
 
 namespace orv::atm {
 
-// The name every configuration message carries, whichever generator reads.
-inline constexpr const char* kTag = "gossamel";
+// The name the configuration messages carry: the generator that reads,
+// gossamel unless another sets its own.
+inline const char* kTag = "gossamel";
 
 struct CONFIG {
   int NbSwitch = 0;

@@ -40,6 +40,11 @@ bool Args::take_string(std::string& out) {
 bool Args::take_int(int& out, const char* fmt) {
   if (halted() || pos_ + 1 >= argc_ || !read_int(argv_[pos_ + 1], out)) return report(fmt);
   ++pos_;
+  // The leading digits are the value, as always; a word that says more
+  // ("1e6", "2.5") is told, not silently cut.
+  if (!whole_int(argv_[pos_]))
+    std::fprintf(stderr, "%s: warning: %s %s read as %d\n", prog_.c_str(), argv_[pos_ - 1],
+                 argv_[pos_], out);
   return true;
 }
 
@@ -104,6 +109,11 @@ bool read_int(const char* s, int& out) {
   if (end == s || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
   out = static_cast<int>(v);
   return true;
+}
+bool whole_int(const char* s) {
+  char* end = nullptr;
+  (void)std::strtol(s, &end, 10);
+  return end != s && *end == '\0';
 }
 bool read_real(const char* s, double& out) { return std::sscanf(s, "%lf", &out) == 1; }
 

@@ -26,6 +26,8 @@ class Args {
   // Take the value after the current option. On failure they print the
   // system's argument-error message, mark the scan failed and return false.
   bool take_string(std::string& out);       // "%s: argument missing after %s\n"
+  // An integer option's word read by its leading digits only ("1e6") is
+  // warned of: "%s: warning: %s %s read as %d\n" on stderr.
   bool take_int(int& out);                  // "%s: integer expected after %s\n"
   bool take_real(double& out);              // "%s: real expected after %s\n"
   // An integer whose absence is told apart from a word that is not one:
@@ -112,5 +114,7 @@ class Args {
 // programs have always read their numbers ("12x" reads as 12).
 bool read_int(const char* s, int& out);
 bool read_real(const char* s, double& out);
+// Whether the whole word is the integer read_int takes.
+bool whole_int(const char* s);
 
 }  // namespace orv

@@ -41,7 +41,9 @@ const std::string& Compiled_Run::name_simulator(const std::string& name) {
 }
 
 bool Compiled_Run::names_free(const std::vector<std::string>& work,
-                              const std::vector<std::string>& uses, const char* model_noun) const {
+                              const std::vector<std::string>& given, const char* model_noun) const {
+  // Each work file is another's use: two names for one file are refused.
+  std::vector<std::string> uses = given;
   for (const std::string& f : work) {
     const int hit = Check_Work_Name(f, uses);
     if (hit == 0) {
@@ -54,6 +56,7 @@ bool Compiled_Run::names_free(const std::vector<std::string>& work,
       std::fprintf(stderr, "%s: error: the work file %s is there already\n", tool_, f.c_str());
     }
     if (hit != WORK_NAME_FREE) return false;
+    uses.push_back(f);
   }
   return true;
 }

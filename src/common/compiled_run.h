@@ -42,8 +42,9 @@ public:
 
   // The work files the user named must be new names, none of the run's own
   // files: `uses` holds the model file first (called `model_noun` in the
-  // message), then the programs and sources the run uses. False after the
-  // message for the first that is not.
+  // message), then the programs and sources the run uses; a work file equal
+  // to an earlier one of `work` is refused too. False after the message for
+  // the first that is not.
   bool names_free(const std::vector<std::string>& work, const std::vector<std::string>& uses,
                   const char* model_noun) const;
 

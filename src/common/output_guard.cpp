@@ -136,6 +136,16 @@ std::string make_temporary(const std::string& dir, const std::string& base, int 
   return templ;
 }
 
+// Whether a rename may put a new file in place of `file` (its stat) in
+// `dir`: not in a sticky folder where neither the file nor the folder is the
+// run's own (the privileged user aside).
+bool replaceable(const std::string& dir, const struct stat& file) {
+  struct stat d;
+  if (::stat(dir.c_str(), &d) != 0 || (d.st_mode & S_ISVTX) == 0) return true;
+  const uid_t me = ::geteuid();
+  return me == 0 || file.st_uid == me || d.st_uid == me;
+}
+
 // How the text for a regular file (or a name not there yet) is written.
 struct Plan {
   std::string temp;    // the file written; "" when none could be had
@@ -158,6 +168,13 @@ Plan plan_file(const std::string& path) {
   struct stat st;
   const bool exists = ::stat(path.c_str(), &st) == 0;
   const int stat_err = errno;
+  // Another's file in a sticky folder cannot be replaced by a rename, only
+  // written over: one the run may not write is refused before it is touched.
+  if (exists && !replaceable(Dir_Of(path), st)) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return p;
+    ::close(fd);
+  }
   p.temp = make_temporary(Dir_Of(path), base,
                           static_cast<int>(exists ? (st.st_mode & 07777) : (0666 & ~mask)));
   if (!p.temp.empty()) return p;
@@ -403,6 +420,9 @@ bool Output_Guard::flush_check(FILE* f, const std::string& name) {
   int rc = std::fflush(f);
   int err = errno;
   if (rc != 0 || std::ferror(f)) {
+    // A write that failed before the flush took its cause with the buffer;
+    // one byte more, where the text is lost anyway, says it again.
+    if (err == 0 && ::write(fileno(f), "", 1) < 0) err = errno;
     report(name, err);
     std::clearerr(f);
     return false;

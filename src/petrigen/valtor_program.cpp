@@ -850,6 +850,8 @@ void Program_Writer::write_main_head() {
   w("  int\ti = 1;\n");
   w("  double\tT_Max = %f;\n", nb);
   if (Prof->Mixed) {
+    // An empty word passes the scan's check unread: nothing is said of it.
+    w("  int\tUsed = 0;\n");
     w("  int   \tNb_Gen = %d;\t", static_cast<int>(nb));
     w("/* number of customers at the sources */\n");
   }
@@ -875,19 +877,25 @@ void Program_Writer::write_argument_scan() {
     w("      %sif ( !strcmp ( argv[i], \"%s\" ) ) {\n", first ? "" : "else ", opt);
     first = false;
     w("        i++;\n");
-    w("        if ( i >= argc || 0 == sscanf( argv[i], \"%s\", &%s ) ) {\n", tm ? "%lf" : "%d",
-      tm ? "T_Max" : "Nb_Gen");
+    w("        if ( i >= argc || 0 == sscanf( argv[i], \"%s\", &%s%s ) ) {\n",
+      tm ? "%lf" : "%d%n", tm ? "T_Max" : "Nb_Gen", tm ? "" : ", &Used");
     w("          cout << \"Bad argument for %s\" << endl;\n", opt);
     w("          exit(-1);\n");
     w("        }\n");
     w("        else {\n");
+    // The count is the word's leading digits; a word that says more is told.
+    if (!tm) {
+      w("          if ( argv[i][Used] != '\\0' )\n");
+      w("            cerr << argv[0] << \": warning: %s \" << argv[i] << \" read as \" << Nb_Gen << endl;\n",
+        opt);
+    }
     w("          i++;\n");
     w("        }\n");
     w("      }\n");
   }
   write_usage();
   w("      else {\n");
-  w("        // ignore unknown option\n");
+  w("        cerr << argv[0] << \": warning: unknown option \" << argv[i] << \" (skipped)\" << endl;\n");
   w("        i++;\n");
   w("      }\n");
   w("    } while ( i < argc );\n");

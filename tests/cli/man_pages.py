@@ -6,7 +6,12 @@ Installs the build into a fresh prefix, then checks that every program page
 of docs/programs is a manual page of section 1 and every format page of
 docs/formats one of section 5 (orv-<format>), that README, the pages and the
 examples are under share/doc/orv, and that "man -l" renders quanter's page
-with the command line of docs/programs/quanter.md as its synopsis."""
+with the command line of docs/programs/quanter.md as its synopsis.
+
+Then every page says what its docs/ page says: rendered by "man -l" with
+hyphenation off at a width no line reaches, typographic quotes folded to
+ASCII, each code span, each line of a fenced block, and each option, file
+name and word with "_" or "^" of the prose appears in it, and no "```"."""
 import argparse
 import glob
 import os
@@ -57,9 +62,85 @@ def main():
             "quanter(1) quanter(1)", "NAME",
             "quanter - simulate a timed Petri net with constant delays"]:
         errors.append("man -l quanter.1 starts with " + repr(lines[:3]))
+    for kind, section, prefix in (("programs", "1", ""), ("formats", "5", "orv-")):
+        for md in sorted(glob.glob(os.path.join(a.root, "docs", kind, "*.md"))):
+            name = prefix + os.path.splitext(os.path.basename(md))[0]
+            man = os.path.join(share, "man", "man" + section, f"{name}.{section}")
+            if os.path.isfile(man):
+                errors += faithful(md, man, f"{name}({section})")
     for e in errors:
         print(e)
     return 1 if errors else 0
+
+
+# Control characters a page's example holds are not shown by a terminal.
+FOLD = str.maketrans({**{chr(c): None for c in range(32) if chr(c) not in "\t\n"},"\u201c": '"', "\u201d": '"', "\u201e": '"', "\u2018": "'",
+                      "\u2019": "'", "\u00b4": "'", "\u2010": "-", "\u2212": "-"})
+
+
+def rendered(man):
+    # Hyphenation off, and lines long enough that no paragraph breaks.
+    env = dict(os.environ, MANWIDTH="30000", MANROFFOPT="-rHY=0", MANPAGER="cat",
+               LC_ALL="C.UTF-8")
+    run = subprocess.run(["man", "-l", man], capture_output=True, text=True, env=env)
+    return run.returncode, run.stderr, run.stdout.translate(FOLD)
+
+
+def page_words(text, folder):
+    """The code spans, the lines of fenced blocks and the words of the prose
+    a reader types (options, file names, names with "_" or "^")."""
+    spans, lines, words = [], [], []
+    prose = []
+    fence = None
+    for line in text.split("\n"):
+        m = re.match(r"\s*(```+)", line)
+        if fence is None and m:
+            fence = m.group(1)
+        elif fence is not None and line.strip() == fence:
+            fence = None
+        elif fence is not None:
+            if line.strip():
+                lines.append(" ".join(line.split()))
+        else:
+            prose.append(line)
+    prose = "\n".join(prose)
+    # A link to another page names its manual page; other targets are not shown.
+    for m in re.finditer(r"\[[^]\n]*\]\(([^)\n#]*)[^)\n]*\)", prose):
+        target = os.path.normpath(os.path.join(folder, m.group(1)))
+        kind, page = os.path.split(target)
+        if page.endswith(".md") and os.path.dirname(kind) == os.path.dirname(folder):
+            if os.path.basename(kind) == "formats":
+                words.append(f"orv-{page[:-3]}(5)")
+            elif os.path.basename(kind) == "programs":
+                words.append(f"{page[:-3]}(1)")
+    prose = re.sub(r"\[([^]\n]*)\]\([^)\n]*\.md(#[^)\n]*)?\)", " ", prose)
+    prose = re.sub(r"\]\([^)\n]*\)", "]", prose)
+    for m in re.finditer(r"(`+)(.+?)\1", prose, re.S):
+        spans.append(m.group(2).strip())
+    prose = re.sub(r"(`+)(.+?)\1", " ", prose, flags=re.S)
+    for w in re.split(r"[\s\"(),;:\[\]*]+", prose):
+        w = w.rstrip(".'")
+        if (re.fullmatch(r"--?[A-Za-z][\w-]*", w) or re.fullmatch(r"[\w+/.-]*\w\.[A-Za-z]\w*", w)
+                or re.search(r"\w_\w|\w\^\w", w)):
+            words.append(w)
+    return spans, lines, words
+
+
+def faithful(md, man, title):
+    status, err, out = rendered(man)
+    if status != 0:
+        return [f"man -l {title} ended with {status}: {err}"]
+    flat = " ".join(out.split())
+    # Tabs are expanded by the rendering: a line's words and their order count.
+    shown = {" ".join(l.split()) for l in out.split("\n")}
+    spans, lines, words = page_words(open(md, encoding="utf-8").read().translate(FOLD),
+                                     os.path.dirname(os.path.abspath(md)))
+    missing = [w for w in spans + words if " ".join(w.split()) not in flat]
+    missing += [l for l in lines if l not in shown]
+    errors = [f"{title} does not show {w!r}" for w in dict.fromkeys(missing)]
+    if "```" in out:
+        errors.append(f"{title} shows a fence (```)")
+    return errors
 
 
 if __name__ == "__main__":

@@ -171,7 +171,8 @@ void gen_Valtor(FILE* f, const CONFIG& cf, bool D, bool S) {
   std::fprintf(f, "  double    T_Max = 100.0;\n");
   std::fprintf(f, "  double    Scale = 1.0;   // number multiplying interarrivals\n");
   std::fprintf(f, "  int       Nb_Gen = 100;  // number of customers at the sources\n");
-  std::fprintf(f, "  bool      Is_Ok;\n\n");
+  std::fprintf(f, "  bool      Is_Ok;\n");
+  std::fprintf(f, "  int       Used = 0;\n\n");
   std::fprintf(f, "  Trace = FALSE;\n");
   std::fprintf(f, "  while ( i < argc ) {\n");
   std::fprintf(f, "    if ( strcmp( argv[i], \"-trace\" ) == 0 ) {\n");
@@ -180,12 +181,19 @@ void gen_Valtor(FILE* f, const CONFIG& cf, bool D, bool S) {
                            {"-scale", "%lf", "Scale"}};
   for (auto& o : opts) {
     std::fprintf(f, "    } else if ( strcmp( argv[i], \"%s\" ) == 0 ) {\n", o[0]);
-    std::fprintf(f, "      Is_Ok = ( i + 1 < argc ) && ( sscanf( argv[i+1], \"%s\", &%s ) == 1 );\n",
-                 o[1], o[2]);
+    const bool count = o[1][1] == 'd';
+    std::fprintf(f, "      Is_Ok = ( i + 1 < argc ) && ( sscanf( argv[i+1], \"%s\", &%s%s ) == 1 );\n",
+                 count ? "%d%n" : o[1], o[2], count ? ", &Used" : "");
     std::fprintf(f, "      if ( !Is_Ok ) {\n");
     std::fprintf(f, "        cerr << \"Bad argument for %s\" << endl;\n", o[0]);
     std::fprintf(f, "        exit( -1 );\n");
     std::fprintf(f, "      }\n");
+    // A count is the word's leading digits; a word that says more is told.
+    if (count) {
+      std::fprintf(f, "      if ( argv[i+1][Used] != '\\0' )\n");
+      std::fprintf(f, "        cerr << argv[0] << \": warning: %s \" << argv[i+1] << \" read as \" << %s << endl;\n",
+                   o[0], o[2]);
+    }
     std::fprintf(f, "      i++;\n");
   }
   std::fprintf(f, "    } else if ( strcmp( argv[i], \"-h\" ) == 0 ) {\n");
@@ -195,8 +203,9 @@ void gen_Valtor(FILE* f, const CONFIG& cf, bool D, bool S) {
   // show as a throughput that falls with -tmax.
   std::fprintf(f, "      cout << \"Each source stops after 100 cells; -nb_gen <int> sets how many.\\n\";\n");
   std::fprintf(f, "      exit( 0 );\n");
+  std::fprintf(f, "    } else {\n");
+  std::fprintf(f, "      cerr << argv[0] << \": warning: unknown option \" << argv[i] << \" (skipped)\" << endl;\n");
   std::fprintf(f, "    }\n");
-  std::fprintf(f, "    // ignore unknown option\n");
   std::fprintf(f, "    i++;\n");
   std::fprintf(f, "  }\n\n");
 

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
       // The iterations stop on a distance at most this: positive, and fine
       // enough that f^-1 moves at least once (f(0.5) = 0.25).
       if (args.take_real(epsilon) && !(epsilon > 0 && epsilon <= MAX_EPSILON)) {
-        std::printf("%s: real expected after %s\n", PROG, "-epsilon");
+        std::fprintf(stderr, "%s: -epsilon %s is not in (0, %g]\n", PROG, args.word(), MAX_EPSILON);
         args.fail();
       }
     } else if (args.is("-debug")) {

@@ -145,6 +145,7 @@ void gen_loop_code(Writer& w) {
   w.line("{\n");
   w.indent(2);
   w.line("int i = 1;\n");
+  w.line("int Used;\n");
   w.line("int Sim_Length = TMAX;\n");
   w.line("\n");
   w.line("/* parsing of arguments */\n");
@@ -152,12 +153,14 @@ void gen_loop_code(Writer& w) {
   w.indent(2);
   w.line("if ( strcmp( argv[i], \"-nevt\" ) == 0 ) {\n");
   w.indent(2);
-  w.line("if ( ( i + 1 >= argc ) || ( sscanf( argv[i+1], \"%d\", &Sim_Length ) != 1 ) ) {\n");
+  w.line("if ( ( i + 1 >= argc ) || ( sscanf( argv[i+1], \"%d%n\", &Sim_Length, &Used ) != 1 ) ) {\n");
   w.indent(2);
   w.line("fprintf( stderr, \"number expected after -nevt\\n\" );\n");
   w.line("return -2;\n");
   w.indent(-2);
   w.line("}\n");
+  w.line("if ( argv[i+1][Used] != '\\0' )\n");
+  w.line("  fprintf( stderr, \"%s: warning: -nevt %s read as %d\\n\", argv[0], argv[i+1], Sim_Length );\n");
   w.line("i++;\n");
   w.indent(-2);
   w.line("}\n");
@@ -167,6 +170,8 @@ void gen_loop_code(Writer& w) {
   w.line("return -2;\n");
   w.indent(-2);
   w.line("}\n");
+  w.line("else\n");
+  w.line("  fprintf( stderr, \"%s: warning: unknown option %s (skipped)\\n\", argv[0], argv[i] );\n");
   w.line("i++;\n");
   w.indent(-2);
   w.line("}\n");

@@ -17,6 +17,7 @@ constexpr double kMaxTmax = 1e15;
 
 int main(int argc, char** argv) {
   using namespace orv::atm;
+  kTag = "vantrel";
   orv::Output_Guard out("vantrel");
   const char* name = argc > 0 ? argv[0] : "vantrel";
   orv::Args args(argc, argv, name, stderr);

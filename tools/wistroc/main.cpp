@@ -37,6 +37,11 @@ int main(int argc, char** argv) {
       if (a.take_real(T_Max) && !std::isfinite(T_Max)) {
         std::printf("%s: real expected after %s\n", kProg, "-tmax");
         a.fail();
+      } else if (!a.failed() && T_Max < 0) {
+        // A trajectory would end before it starts.
+        std::fprintf(stderr, "%s: -tmax %s is negative: the time limit is a length\n", kProg,
+                     a.word());
+        a.fail();
       }
     } else if (a.is("-stats")) {
       stats = true;

@@ -70,7 +70,7 @@ main(int argc, char *argv[]) {
         exit(0);
       }
       else {
-        // ignore unknown option
+        cerr << argv[0] << ": warning: unknown option " << argv[i] << " (skipped)" << endl;
         i++;
       }
     } while ( i < argc );

@@ -54,6 +54,7 @@ void main_code(int argc, char **argv) {
   double    Scale = 1.0;   // number multiplying interarrivals
   int       Nb_Gen = 100;  // number of customers at the sources
   bool      Is_Ok;
+  int       Used = 0;
 
   Trace = FALSE;
   while ( i < argc ) {
@@ -67,11 +68,13 @@ void main_code(int argc, char **argv) {
       }
       i++;
     } else if ( strcmp( argv[i], "-nb_gen" ) == 0 ) {
-      Is_Ok = ( i + 1 < argc ) && ( sscanf( argv[i+1], "%d", &Nb_Gen ) == 1 );
+      Is_Ok = ( i + 1 < argc ) && ( sscanf( argv[i+1], "%d%n", &Nb_Gen, &Used ) == 1 );
       if ( !Is_Ok ) {
         cerr << "Bad argument for -nb_gen" << endl;
         exit( -1 );
       }
+      if ( argv[i+1][Used] != '\0' )
+        cerr << argv[0] << ": warning: -nb_gen " << argv[i+1] << " read as " << Nb_Gen << endl;
       i++;
     } else if ( strcmp( argv[i], "-scale" ) == 0 ) {
       Is_Ok = ( i + 1 < argc ) && ( sscanf( argv[i+1], "%lf", &Scale ) == 1 );
@@ -85,8 +88,9 @@ void main_code(int argc, char **argv) {
            << " [-tmax <real>] [-nb_gen <int>] [-scale <real>]\n";
       cout << "Each source stops after 100 cells; -nb_gen <int> sets how many.\n";
       exit( 0 );
+    } else {
+      cerr << argv[0] << ": warning: unknown option " << argv[i] << " (skipped)" << endl;
     }
-    // ignore unknown option
     i++;
   }
 

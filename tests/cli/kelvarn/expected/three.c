@@ -69,6 +69,7 @@ void Product( int k, double *X, double *Y )
 int main( int argc, char *argv[] )
 {
   int i = 1;
+  int Used;
   int Num_Rep;
   int Nb_Rep = NB_REPLICATES;
   int Sim_Length = TMAX;
@@ -80,17 +81,21 @@ int main( int argc, char *argv[] )
   /* parsing of arguments */
   while ( i < argc ) {
     if ( strcmp( argv[i], "-nevt" ) == 0 ) {
-      if ( ( i + 1 >= argc ) || ( sscanf( argv[i+1], "%d", &Sim_Length ) != 1 ) ) {
+      if ( ( i + 1 >= argc ) || ( sscanf( argv[i+1], "%d%n", &Sim_Length, &Used ) != 1 ) ) {
         fprintf( stderr, "number expected after -nevt\n" );
         return -2;
       }
+      if ( argv[i+1][Used] != '\0' )
+        fprintf( stderr, "%s: warning: -nevt %s read as %d\n", argv[0], argv[i+1], Sim_Length );
       i++;
     }
     else if ( strcmp( argv[i], "-nrep" ) == 0 ) {
-      if ( ( i + 1 >= argc ) || ( sscanf( argv[i+1], "%d", &Nb_Rep ) != 1 ) ) {
+      if ( ( i + 1 >= argc ) || ( sscanf( argv[i+1], "%d%n", &Nb_Rep, &Used ) != 1 ) ) {
         fprintf( stderr, "number expected after -nrep\n" );
         return -2;
       }
+      if ( argv[i+1][Used] != '\0' )
+        fprintf( stderr, "%s: warning: -nrep %s read as %d\n", argv[0], argv[i+1], Nb_Rep );
       i++;
     }
     else if ( strcmp( argv[i], "-stats" ) == 0 )
@@ -99,6 +104,8 @@ int main( int argc, char *argv[] )
       printf( "Usage: %s [-nevt <int>] [-nrep <int>] [-stats] [-h]\n", argv[0] );
       return -2;
     }
+    else
+      fprintf( stderr, "%s: warning: unknown option %s (skipped)\n", argv[0], argv[i] );
     i++;
   }
 

@@ -55,6 +55,7 @@ main(int argc, char *argv[]) {
 
   int	i = 1;
   double	T_Max = 1000.000000;
+  int	Used = 0;
   int   	Nb_Gen = 1000;	/* number of customers at the sources */
 
   // analysis of command line arguments
@@ -76,11 +77,13 @@ main(int argc, char *argv[]) {
       }
       else if ( !strcmp ( argv[i], "-nb_gen" ) ) {
         i++;
-        if ( i >= argc || 0 == sscanf( argv[i], "%d", &Nb_Gen ) ) {
+        if ( i >= argc || 0 == sscanf( argv[i], "%d%n", &Nb_Gen, &Used ) ) {
           cout << "Bad argument for -nb_gen" << endl;
           exit(-1);
         }
         else {
+          if ( argv[i][Used] != '\0' )
+            cerr << argv[0] << ": warning: -nb_gen " << argv[i] << " read as " << Nb_Gen << endl;
           i++;
         }
       }
@@ -90,7 +93,7 @@ main(int argc, char *argv[]) {
         exit(0);
       }
       else {
-        // ignore unknown option
+        cerr << argv[0] << ": warning: unknown option " << argv[i] << " (skipped)" << endl;
         i++;
       }
     } while ( i < argc );

@@ -52,21 +52,26 @@ int		Succ[ NB_ARCS + 1 ] = {
 int main( int argc, char *argv[] )
 {
   int i = 1;
+  int Used;
   int Sim_Length = TMAX;
 
   /* parsing of arguments */
   while ( i < argc ) {
     if ( strcmp( argv[i], "-nevt" ) == 0 ) {
-      if ( ( i + 1 >= argc ) || ( sscanf( argv[i+1], "%d", &Sim_Length ) != 1 ) ) {
+      if ( ( i + 1 >= argc ) || ( sscanf( argv[i+1], "%d%n", &Sim_Length, &Used ) != 1 ) ) {
         fprintf( stderr, "number expected after -nevt\n" );
         return -2;
       }
+      if ( argv[i+1][Used] != '\0' )
+        fprintf( stderr, "%s: warning: -nevt %s read as %d\n", argv[0], argv[i+1], Sim_Length );
       i++;
     }
     else if ( strcmp( argv[i], "-h" ) == 0 ) {
       printf( "Usage: %s [-nevt <int>] [-h]\n", argv[0] );
       return -2;
     }
+    else
+      fprintf( stderr, "%s: warning: unknown option %s (skipped)\n", argv[0], argv[i] );
     i++;
   }
 
