@@ -17,6 +17,9 @@ MLCG::MLCG(long seed1, long seed2) : seed1_(seed1), seed2_(seed2) { reset(); }
 
 namespace {
 
+// An Erlang law of more stages is drawn in one gamma draw.
+const long Erlang_Stage_Draws = 1000000;
+
 unsigned long long mix64(unsigned long long z) {
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;

@@ -24,8 +24,6 @@ class Random {
   double uniform01();
   double exponential(double mean);
   double gamma_draw(double shape);
-  // An Erlang law of more stages is drawn in one gamma draw.
-  static constexpr long Erlang_Stage_Draws = 1000000;
 
   int kind_;
   RNG* gen_;
