@@ -504,8 +504,8 @@ bool Stationary(const mc::MARKOV_CHAIN& C, std::vector<double>& pi) {
   // Past this much work or this many moves the direct solve gives way to
   // the iteration: states that pass on their moves to many others (chains
   // of heaps over many columns) make it grow far faster than the chain.
-  const std::size_t budget = (std::size_t{1} << 20) + 4 * entries;
-  const std::size_t work_budget = (std::size_t{1} << 26) + 32 * entries;
+  const std::size_t budget = (std::size_t{1} << 20) + 2 * entries;
+  const std::size_t work_budget = (std::size_t{1} << 25) + 16 * entries;
   std::size_t work = 0, kept = 0;
   auto cost = [&](int v) {
     return static_cast<long long>(nb_in[v]) * static_cast<long long>(out[v].size());
@@ -591,17 +591,26 @@ bool Stationary(const mc::MARKOV_CHAIN& C, std::vector<double>& pi) {
     std::vector<int>().swap(in[k]);
     steps.push_back(std::move(step));
   }
+  // Built back in logarithms: a chain that drifts one way (one column
+  // growing faster) spreads its distribution over more decades than a
+  // double holds.
   int last = -1;
   for (int v : members)
     if (!gone[v]) last = v;
-  pi[last] = 1.0;
+  std::vector<double>& log_pi = pi;
+  log_pi[last] = 0.0;
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    double top = -INFINITY;
+    for (const auto& [i, p] : it->From) top = std::max(top, log_pi[i]);
     double v = 0.0;
-    for (const auto& [i, p] : it->From) v += pi[i] * p;
-    pi[it->State] = v / it->Leave;
+    for (const auto& [i, p] : it->From) v += std::exp(log_pi[i] - top) * p;
+    log_pi[it->State] = top + std::log(v) - std::log(it->Leave);
   }
+  double top = -INFINITY;
+  for (int v : members) top = std::max(top, log_pi[v]);
+  if (!std::isfinite(top)) return false;
   double total = 0.0;
-  for (int v : members) total += pi[v];
+  for (int v : members) total += (pi[v] = std::exp(log_pi[v] - top));
   if (!(total > 0) || !std::isfinite(total)) return false;
   for (int v : members) pi[v] /= total;
   return true;
