@@ -210,8 +210,23 @@ Tetris Read_Tetris(FILE* Input, bool debug) {
   std::string text;
   try {
     char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, Input)) > 0) text.append(chunk, got);
+    size_t got, run = 0;  // bytes since the last blank
+    while ((got = std::fread(chunk, 1, sizeof chunk, Input)) > 0) {
+      // A stream that never ends (a device) stops here, not when memory does.
+      for (size_t i = 0; i < got; ++i) {
+        const char c = chunk[i];
+        run = (c == ' ' || (c >= '\t' && c <= '\r')) ? 0 : run + 1;
+        if (run > Max_Word_Bytes) {
+          Print_Word_Too_Long(stdout, TAG);
+          return nullptr;
+        }
+      }
+      if (text.size() + got > Max_Text_Bytes) {
+        std::printf("Error: more than %zu bytes of model text; not read.\n", Max_Text_Bytes);
+        return nullptr;
+      }
+      text.append(chunk, got);
+    }
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "Warning: not enough memory: %s not created\n", "piece");
     return nullptr;

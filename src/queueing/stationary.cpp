@@ -379,6 +379,7 @@ bool tail_walk(double x, double lambda, const SEQUENCE& s, double kCut, double& 
   double prev = 0.0, crossed = 0.0;
   int quiet = 0;
   const int settle = 4 * s.D + 8;
+  std::vector<std::pair<double, double>> thetas;  // theta and its constant term
   for (std::int64_t m = 1; m < (std::int64_t{1} << 40); ++m) {
     const double c = m - 1 <= INT_MAX ? Upper_Value(static_cast<int>(m - 1), s) - x : 0.0;
     if (m - 1 > INT_MAX) return false;
@@ -415,36 +416,73 @@ bool tail_walk(double x, double lambda, const SEQUENCE& s, double kCut, double& 
     p.swap(q);
     if (p.empty()) break;
     // Every 16 steps in the periodic part, a bound on all that can still
-    // cross: from the highest count left, the count must gain i + gap on a
-    // stretch at most i Gamma + Cycle_Length long to cross i steps on
-    // (Chernoff: P(Poisson(mu) >= k) <= e^-mu (e mu / k)^k). It ends the walk
-    // where the tail is too small for doubles, or has settled in all digits.
+    // cross. From a cell `gap` counts below the staircase, crossing i steps
+    // on takes a gain of i + gap on a stretch at most i Gamma + Cycle_Length
+    // long; Chernoff's bound with a fixed theta, summed over i, gives
+    //   ln P <= lam CL (e^theta - 1) - theta gap - ln(e^a - 1),
+    // a = theta - lam Gamma (e^theta - 1) > 0. Each cell is bounded on its
+    // own, in logarithms, so neither a far tail nor a large gap underflows
+    // to a bound of 0. It ends the walk where the tail is too small for
+    // doubles, or has settled in all digits.
     if (m > s.T && (m & 15) == 0) {
-      // Cells near the staircase holding next to nothing count as crossing
-      // whole; the bound runs from the highest cell with real mass.
-      std::size_t hi = p.size();
-      double fringe = 0.0;
-      while (hi > 1 && p[hi - 1] < 1e-250 * total) fringe += p[--hi];
-      const double gap = static_cast<double>(m - (base + static_cast<std::int64_t>(hi) - 1));
-      double bound = 0.0;
-      for (int i = 1; i <= 100000; ++i) {
-        const double mu = lambda * (i * s.Gamma + s.Cycle_Length), k = i + gap;
-        const double b = k > mu ? std::exp(-mu + k * (1 + std::log(mu / k))) : 1.0;
-        bound += b;
-        if (b <= 1e-30 * bound && k > mu + 10) break;
-        if (i == 100000) bound = INFINITY;
+      if (thetas.empty()) {
+        // theta* > 0 solves lam Gamma (e^theta - 1) = theta (load below 1).
+        const double rho = lambda * s.Gamma;
+        auto f = [&](double t) { return rho * std::expm1(t) - t; };
+        double lo_t = 0.0, hi_t = 1.0;
+        while (f(hi_t) <= 0 && hi_t < 700) hi_t *= 2;
+        for (int it = 0; it < 200; ++it) {
+          const double mid = (lo_t + hi_t) / 2;
+          (f(mid) <= 0 ? lo_t : hi_t) = mid;
+        }
+        for (int k = 1; k <= 12; ++k) {
+          const double t = lo_t * (1 - std::ldexp(1.0, -k));
+          const double a = -f(t);
+          if (t > 0 && a > 0)
+            thetas.push_back({t, lambda * s.Cycle_Length * std::expm1(t) - std::log(std::expm1(a))});
+        }
       }
-      bound = bound * total + fringe;
-      if (bound <= 1e-16 * crossed || (crossed == 0 && bound < 1e-240)) break;
+      double top = -INFINITY;
+      std::vector<double>& lb = w;  // reused: ln of each cell's bound
+      lb.assign(p.size(), -INFINITY);
+      for (std::size_t j = 0; j < p.size(); ++j) {
+        if (!(p[j] > 0)) continue;
+        const double gap = static_cast<double>(m - (base + static_cast<std::int64_t>(j)));
+        double best = 0.0;  // a probability is at most 1
+        for (const auto& [t, c] : thetas) best = std::min(best, c - t * gap);
+        lb[j] = std::log(p[j]) + best;
+        top = std::max(top, lb[j]);
+      }
+      // Counts too far below the staircase to add a printed digit however
+      // they go: dropped, their bound counted as missed.
+      if (crossed > 0) {
+        const double drop = std::log(1e-20 * crossed);
+        std::size_t lo = 0;
+        while (lo + 1 < p.size() && lb[lo] < drop) missed += std::exp(lb[lo++]);
+        p.erase(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(lo));
+        lb.erase(lb.begin(), lb.begin() + static_cast<std::ptrdiff_t>(lo));
+        base += static_cast<std::int64_t>(lo);
+      }
+      double sum = 0.0;
+      if (top > -INFINITY)
+        for (double v : lb) sum += std::exp(v - top);
+      const double log_bound = top + std::log(sum);
+      if ((crossed > 0 && log_bound <= std::log(1e-12 * crossed)) ||
+          (crossed == 0 && log_bound < -746))
+        break;
     }
     // The crossings fade geometrically: once they have stayed this small for
     // a few periods, what is left to cross changes no printed digit.
-    if (crossed > 0 && lost < 1e-18 * crossed) {
+    if (crossed > 0 && lost < 1e-15 * crossed) {
       if (++quiet > settle && m > s.T + settle) break;
     } else {
       quiet = 0;
     }
-    if (work > kBudget) return false;
+    // What has crossed so far is still a lower bound.
+    if (work > kBudget) {
+      tail = crossed;
+      return false;
+    }
   }
   tail = crossed;
   return true;
@@ -512,8 +550,11 @@ int Print_Stat_Range(Context& ctx, double first, double last, double step, doubl
       const double v = Upper_Value(m, s);
       if (ctx.Debug) std::printf("%10.6f |", v);
       const double Fd = stat_point<double>(ctx, x, m, v, lambda, s, Phi, U);
-      if (!walk) {
-        double F = Fd;
+      double F = Fd;
+      // near: within half the last printed digit by the estimate below;
+      // usable: at least a probability with a tail.
+      bool near = false, usable = false;
+      if (!walk || checked) {
         bool sound = F >= -1e-9 && F <= 1 + 1e-9;
         if (checked) {
           const L FL = stat_point<L>(ctx, x, m, v, lam, s, PhiL, UL);
@@ -523,9 +564,11 @@ int Print_Stat_Range(Context& ctx, double first, double last, double step, doubl
           const L err = std::fabs(FL - static_cast<L>(Fd)) / 128 + 1e-17L;
           const L room = (ctx.Queue && ctx.Log) ? 1e-9L * (1 - FL) : 1e-9L;
           sound = FL >= -1e-9L && FL <= 1 + 1e-9L && err <= room;
+          usable = FL >= -1e-9L && FL < 1;
+          near = usable && err <= 80 * room;
         }
         // Points further out are further gone: the walk takes over.
-        if (sound || x < s.B[0]) {
+        if (!walk && (sound || x < s.B[0])) {
           Print_Point(ctx, x, F);
           continue;
         }
@@ -536,6 +579,17 @@ int Print_Stat_Range(Context& ctx, double first, double last, double step, doubl
       // A tail so small that the cut weights could matter: again, finer.
       if (settled && tail > 0 && !(missed <= 1e-10 * tail) && ctx.Queue && ctx.Log)
         settled = tail_walk(x, lambda, s, std::max(1e-300, 1e-52 * tail), tail, missed);
+      // A walk too long (a load near 1): the tables may still hold the
+      // printed digits, and are nearer than what the walk saw cross.
+      if (!settled && usable) {
+        if (!near && !warned) {
+          std::fprintf(stderr, "%s: warning: inaccurate stationary values from x = %f on.\n",
+                       ctx.Tool_Name.c_str(), x);
+          warned = true;
+        }
+        Print_Point(ctx, x, F);
+        continue;
+      }
       // A tail so small that the cut weights could move its logarithm.
       if (!warned && (!settled || (ctx.Queue && ctx.Log && !(missed <= 1e-10 * tail)))) {
         std::fprintf(stderr, "%s: warning: inaccurate stationary values from x = %f on.\n",

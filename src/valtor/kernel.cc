@@ -317,8 +317,12 @@ void fs_fire(Sim& s, Routing_Server* o) {
 }
 
 [[noreturn]] void endless_instant(Sim& s, long long n, const char* what) {
-  fprintf(stderr, "valtor: more than %lld %s at time %g: customers go round a loop that takes no time\n", n, what,
-          s.now);
+  // A loop that takes no time, or customers that multiply faster than time
+  // goes: the count alone cannot tell which.
+  fprintf(stderr,
+          "valtor: more than %lld %s at time %g: too many moves at one instant (a loop that takes no "
+          "time, or customers that multiply)\n",
+          n, what, s.now);
   exit(1);
 }
 

@@ -17,6 +17,9 @@ MLCG::MLCG(long seed1, long seed2) : seed1_(seed1), seed2_(seed2) { reset(); }
 
 namespace {
 
+// An Erlang law of more stages is drawn in one gamma draw.
+const long Erlang_Stage_Draws = 1000000;
+
 unsigned long long mix64(unsigned long long z) {
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
@@ -68,6 +71,21 @@ double Random::uniform01() {
 
 double Random::exponential(double mean) { return -mean * log(uniform01()); }
 
+// Gamma of shape a >= 1 and scale 1 (Marsaglia and Tsang's squeeze), with
+// normal draws by Box and Muller: the sum of many exponential stages in a
+// few uniform draws.
+double Random::gamma_draw(double a) {
+  const double d = a - 1.0 / 3.0, c = 1.0 / sqrt(9.0 * d);
+  for (;;) {
+    const double x = sqrt(-2.0 * log(uniform01())) * cos(6.283185307179586 * uniform01());
+    double v = 1.0 + c * x;
+    if (v <= 0.0) continue;
+    v = v * v * v;
+    const double u = uniform01();
+    if (log(u) < 0.5 * x * x + d - d * v + d * log(v)) return d * v;
+  }
+}
+
 double Random::draw() {
   switch (kind_) {
     case K_CONSTANT:
@@ -88,6 +106,7 @@ double Random::draw() {
       }
       return a_ + (b_ - a_) * uniform01();
     case K_ERLANG: {
+      if (n_ > Erlang_Stage_Draws) return b_ * gamma_draw((double)n_);
       double s = 0.0;
       for (long i = 0; i < n_; ++i) s += exponential(b_);
       return s;
@@ -157,7 +176,8 @@ Erlang::Erlang(double mean, double variance, RNG* g) : Random(K_ERLANG, g, mean,
   long k = 1;
   if (variance > 0.0) {
     double r = floor(mean * mean / variance + 0.5);
-    if (r > 1.0) k = r > 1e6 ? 1000000L : (long)r;
+    // Past 1e18 stages the law is its mean to every digit of a double.
+    if (r > 1.0) k = r > 1e18 ? 1000000000000000000L : (long)r;
   }
   n_ = k;
   b_ = mean / k;

@@ -1,5 +1,6 @@
 #include "paths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -14,9 +15,11 @@ using orv::PLACE_DESC;
 
 size_t ix(int i) { return static_cast<size_t>(i); }
 
-// Weights summed in another order differ in their last bits: a rest this
-// close to 0 is 0.
+// Weights summed in another order differ in their last bits, by a share
+// of their size: a rest within Match, or within Relative_Match of the
+// arc's value when that is more, is 0.
 constexpr double Match = 1e-9;
+constexpr double Relative_Match = 1e-12;
 
 double sample(const orv::LAW_DESC* law) { return law ? orv::Sample(*law) : 0.0; }
 bool constant(const orv::LAW_DESC* law) { return law == nullptr || law->Name == 'C'; }
@@ -34,6 +37,7 @@ struct Search {
   FILE* out;
   bool debug;
   bool prune = false;
+  double tol = Match;
   std::vector<char> reaches;   // a token-free route leads to To
   std::vector<double> lo, hi;  // lightest and heaviest such route
 
@@ -90,7 +94,7 @@ struct Search {
   bool hopeless(int u, double value) const {
     if (!prune) return false;
     if (!reaches[ix(u)]) return true;
-    const double slack = 1e-6 + 1e-12 * (std::fabs(value) + hi[ix(u)]);
+    const double slack = std::max(tol, 1e-6 + 1e-12 * (std::fabs(value) + hi[ix(u)]));
     return value < lo[ix(u)] - slack || value > hi[ix(u)] + slack;
   }
 
@@ -110,9 +114,9 @@ struct Search {
   }
 
   void Find_Empty_Paths(int From, double Value) {
-    if (From == To && std::fabs(Value) <= Match) {
+    if (From == To && std::fabs(Value) <= tol) {
       Print_Path(path, out);
-    } else if (Value > -Match) {
+    } else if (Value > -tol) {
       // A rest within the tolerance of 0 may still be carried by steps of
       // weight 0; whether it came out as +1e-16 or -1e-16 is rounding.
       for (const PLACE_DESC* p : outputs(From)) {
@@ -164,6 +168,7 @@ void Find_Critical_Paths(const EventGraph& Le_Reseau, FILE* arcs, const char* pr
       continue;
     }
     Search s(Le_Reseau, To, path, out, debug);
+    s.tol = std::max(Match, Relative_Match * std::fabs(value));
     // Debug lists the failed paths too, so it sees the whole search.
     s.prune = may_skip && !debug && all_constant;
     if (s.prune) s.bounds();

@@ -109,6 +109,13 @@ void gen_flow_balance(const Brodel& b, const PetriNet& net) {
   }
 }
 
+// Whether y_terms writes anything for l.
+bool has_flow(const ARC_LIST& l) {
+  for (const auto& arc : l)
+    if (!arc.Is_Inhibitor) return true;
+  return false;
+}
+
 // y terms of place a over the non-inhibitor arcs of l, coefficient w * Mu.
 void y_terms(const Brodel& b, int a, const ARC_LIST& l, bool& first) {
   for (const auto& arc : l) {
@@ -167,19 +174,28 @@ void gen_second_moments(const Brodel& b, const PetriNet& net) {
     const auto& pi = net.P[idx(i)];
     for (int j = i + 1; j < net.Nb_Places; ++j) {
       const auto& pj = net.P[idx(j)];
+      const auto in_in = L_List_Inter(pi.Inputs, pj.Inputs);
+      const auto out_out = L_List_Inter(pi.Outputs, pj.Outputs);
+      const auto in_out = L_List_Inter(pi.Inputs, pj.Outputs);
+      const auto out_in = L_List_Inter(pi.Outputs, pj.Inputs);
+      // "0 = 0" is no constraint, and the solver refuses it: two places
+      // that touch no transition, or only through inhibitor arcs.
+      if (!has_flow(pj.Inputs) && !has_flow(pi.Inputs) && in_in.empty() && out_out.empty() &&
+          !has_flow(pj.Outputs) && !has_flow(pi.Outputs) && in_out.empty() && out_in.empty())
+        continue;
       std::fprintf(out, "/* places %d et %d */\n", i, j);
       bool first = true;
       y_terms(b, i, pj.Inputs, first);
       y_terms(b, j, pi.Inputs, first);
-      q_terms(b, L_List_Inter(pi.Inputs, pj.Inputs), 1.0, first);
-      q_terms(b, L_List_Inter(pi.Outputs, pj.Outputs), 1.0, first);
+      q_terms(b, in_in, 1.0, first);
+      q_terms(b, out_out, 1.0, first);
       if (first) std::fputs("0", out);
       std::fputs(" = ", out);
       first = true;
       y_terms(b, i, pj.Outputs, first);
       y_terms(b, j, pi.Outputs, first);
-      q_terms(b, L_List_Inter(pi.Inputs, pj.Outputs), 1.0, first);
-      q_terms(b, L_List_Inter(pi.Outputs, pj.Inputs), 1.0, first);
+      q_terms(b, in_out, 1.0, first);
+      q_terms(b, out_in, 1.0, first);
       if (first) std::fputs("0", out);
       std::fputs(";\n", out);
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/read_text.h"
 #include "umbrisk.h"
 
 namespace orv::umbrisk {
@@ -33,6 +34,7 @@ class Words {
     if (ch == EOF) return false;
     w.clear();
     do {
+      if (w.size() == Max_Word_Bytes) throw Word_Too_Long{};
       w.push_back(static_cast<char>(ch));
       ch = getc_unlocked(in_);
     } while (ch != EOF && !blank(ch));
@@ -87,7 +89,24 @@ int overflow(FILE* err) {
 
 }  // namespace
 
+namespace {
+
+int read_problem(FILE* in, const Options& o, Problem& p, FILE* out, FILE* err);
+
+}  // namespace
+
 int Read_Problem(FILE* in, const Options& o, Problem& p, FILE* out, FILE* err) {
+  try {
+    return read_problem(in, o, p, out, err);
+  } catch (const Word_Too_Long&) {
+    Print_Word_Too_Long(err, "umbrisk");
+    return STATUS_BAD_INPUT;
+  }
+}
+
+namespace {
+
+int read_problem(FILE* in, const Options& o, Problem& p, FILE* out, FILE* err) {
   Words words(in);
   std::string w;
   if (!words.next(w)) {
@@ -171,6 +190,8 @@ int Read_Problem(FILE* in, const Options& o, Problem& p, FILE* out, FILE* err) {
                "umbrisk", first_line, first.c_str(), n, n, o.transient ? " and its vector" : "");
   return STATUS_BAD_INPUT;
 }
+
+}  // namespace
 
 int Run(const Problem& p, const Options& o, FILE* out, FILE* err) {
   const int N = p.N;

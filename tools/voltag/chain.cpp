@@ -7,8 +7,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <new>
+#include <queue>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -388,12 +391,261 @@ double distance(const std::vector<double>& a, const std::vector<double>& b) {
   return d;
 }
 
+// The states of the one class the chain cannot leave, or nothing when
+// there are several (every state is reached from state 1, so there is at
+// least one). Iterative Tarjan over the moves of positive probability.
+std::vector<int> Closed_Class(const std::vector<std::vector<int>>& next) {
+  const int n = static_cast<int>(next.size());
+  std::vector<int> index(n, -1), low(n, 0), comp(n, -1), stack, members;
+  std::vector<char> on_stack(n, 0);
+  std::vector<std::pair<int, std::size_t>> calls;
+  int counter = 0, nb_comps = 0;
+  for (int root = 0; root < n; ++root) {
+    if (index[root] >= 0) continue;
+    calls.push_back({root, 0});
+    index[root] = low[root] = counter++;
+    stack.push_back(root);
+    on_stack[root] = 1;
+    while (!calls.empty()) {
+      auto& [v, e] = calls.back();
+      if (e < next[v].size()) {
+        const int w = next[v][e++];
+        if (index[w] < 0) {
+          index[w] = low[w] = counter++;
+          stack.push_back(w);
+          on_stack[w] = 1;
+          calls.push_back({w, 0});
+        } else if (on_stack[w]) {
+          low[v] = std::min(low[v], index[w]);
+        }
+        continue;
+      }
+      const int done = v;
+      calls.pop_back();
+      if (!calls.empty()) low[calls.back().first] = std::min(low[calls.back().first], low[done]);
+      if (low[done] == index[done]) {
+        int w;
+        do {
+          w = stack.back();
+          stack.pop_back();
+          on_stack[w] = 0;
+          comp[w] = nb_comps;
+        } while (w != done);
+        ++nb_comps;
+      }
+    }
+  }
+  std::vector<char> leaves(nb_comps, 0);
+  for (int v = 0; v < n; ++v)
+    for (int w : next[v])
+      if (comp[w] != comp[v]) leaves[comp[v]] = 1;
+  int closed = -1;
+  for (int c = 0; c < nb_comps; ++c)
+    if (!leaves[c]) {
+      if (closed >= 0) return {};
+      closed = c;
+    }
+  for (int v = 0; v < n; ++v)
+    if (comp[v] == closed) members.push_back(v);
+  return members;
+}
+
+// The stationary distribution of the chain, solved directly: states are
+// taken out one at a time (fewest new moves first), each one's moves being
+// passed on to the states around it, which only ever adds positive terms
+// and so keeps full relative precision; then the distribution is built
+// back in the reverse order. States outside the chain's closed class get
+// nothing. False when there is no single closed class or the moves made
+// on the way outgrow the memory given to them.
+bool Stationary(const mc::MARKOV_CHAIN& C, std::vector<double>& pi) {
+  const int n = C.Generator.Size;
+  std::vector<std::vector<int>> next(n);
+  for (int i = 0; i < n; ++i)
+    for (std::size_t e = 0; e < C.Generator.Elts[i].size(); ++e)
+      if (C.Generator.Vals[i][e] > 0) next[i].push_back(C.Generator.Elts[i][e]);
+  const std::vector<int> members = Closed_Class(next);
+  if (members.empty()) return false;
+  next.clear();
+  next.shrink_to_fit();
+  pi.assign(n, 0.0);
+  if (members.size() == 1) {
+    pi[members[0]] = 1.0;
+    return true;
+  }
+  using Row = std::vector<std::pair<int, double>>;  // by column
+  // Moves to oneself are left out: a state's leaving probability is the
+  // sum of its other moves. A state's list of ways in keeps those from
+  // states already taken out; its count does not.
+  std::vector<Row> out(n);
+  std::vector<std::vector<int>> in(n);
+  std::vector<int> nb_in(n, 0);
+  std::size_t entries = 0;
+  for (int i : members) {
+    Row& r = out[i];
+    for (std::size_t e = 0; e < C.Generator.Elts[i].size(); ++e) {
+      const int j = C.Generator.Elts[i][e];
+      const double p = C.Generator.Vals[i][e];
+      if (j != i && p > 0) r.push_back({j, p});
+    }
+    std::sort(r.begin(), r.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::size_t w = 0;
+    for (std::size_t e = 0; e < r.size(); ++e)
+      if (w > 0 && r[w - 1].first == r[e].first)
+        r[w - 1].second += r[e].second;
+      else
+        r[w++] = r[e];
+    r.resize(w);
+    for (const auto& [j, p] : r) {
+      in[j].push_back(i);
+      ++nb_in[j];
+    }
+    entries += w;
+  }
+  // Past this much work or this many moves the direct solve gives way to
+  // the iteration: states that pass on their moves to many others (chains
+  // of heaps over many columns) make it grow far faster than the chain.
+  const std::size_t budget = (std::size_t{1} << 20) + 2 * entries;
+  const std::size_t work_budget = (std::size_t{1} << 25) + 16 * entries;
+  std::size_t work = 0, kept = 0;
+  auto cost = [&](int v) {
+    return static_cast<long long>(nb_in[v]) * static_cast<long long>(out[v].size());
+  };
+  using Item = std::pair<long long, int>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
+  for (int v : members) queue.push({cost(v), v});
+  struct STEP {
+    int State;
+    double Leave;
+    Row From;
+  };
+  std::vector<STEP> steps;
+  steps.reserve(members.size());
+  std::vector<char> gone(n, 0);
+  Row merged;
+  int left = static_cast<int>(members.size());
+  while (left > 1) {
+    const auto [c, k] = queue.top();
+    queue.pop();
+    if (gone[k]) continue;
+    if (c != cost(k)) {
+      queue.push({cost(k), k});
+      continue;
+    }
+    const Row& rk = out[k];
+    double s = 0.0;
+    for (const auto& [j, p] : rk) s += p;
+    if (!(s > 0)) return false;
+    STEP step{k, s, {}};
+    for (int i : in[k]) {
+      if (gone[i]) continue;
+      Row& ri = out[i];
+      const auto at = std::lower_bound(ri.begin(), ri.end(), k,
+                                       [](const auto& x, int v) { return x.first < v; });
+      const double pik = at->second;
+      step.From.push_back({i, pik});
+      const double f = pik / s;
+      merged.clear();
+      auto a = ri.begin();
+      auto b = rk.begin();
+      while (a != ri.end() || b != rk.end()) {
+        if (b == rk.end() || (a != ri.end() && a->first < b->first)) {
+          if (a->first != k) merged.push_back(*a);
+          ++a;
+        } else if (a == ri.end() || b->first < a->first) {
+          if (b->first != i) {
+            merged.push_back({b->first, f * b->second});
+            in[b->first].push_back(i);
+            ++nb_in[b->first];
+          }
+          ++b;
+        } else {
+          merged.push_back({a->first, a->second + f * b->second});
+          ++a;
+          ++b;
+        }
+      }
+      entries += merged.size();
+      entries -= ri.size();
+      work += merged.size();
+      ri.swap(merged);
+    }
+    for (const auto& [j, p] : rk) --nb_in[j];
+    entries -= rk.size();
+    kept += step.From.size();
+    if (entries + kept > budget || work > work_budget) {
+      return false;
+    }
+    gone[k] = 1;
+    --left;
+    for (const auto& [i, p] : step.From) queue.push({cost(i), i});
+    for (const auto& [j, p] : rk) queue.push({cost(j), j});
+    // Outdated entries are dropped when they outnumber the states left.
+    if (queue.size() > 4 * static_cast<std::size_t>(left) + 1024) {
+      std::vector<Item> fresh;
+      fresh.reserve(static_cast<std::size_t>(left));
+      for (int v : members)
+        if (!gone[v]) fresh.push_back({cost(v), v});
+      queue = decltype(queue)(std::greater<Item>(), std::move(fresh));
+    }
+    Row().swap(out[k]);
+    std::vector<int>().swap(in[k]);
+    steps.push_back(std::move(step));
+  }
+  // Built back in logarithms: a chain that drifts one way (one column
+  // growing faster) spreads its distribution over more decades than a
+  // double holds.
+  int last = -1;
+  for (int v : members)
+    if (!gone[v]) last = v;
+  std::vector<double>& log_pi = pi;
+  log_pi[last] = 0.0;
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    double top = -INFINITY;
+    for (const auto& [i, p] : it->From) top = std::max(top, log_pi[i]);
+    double v = 0.0;
+    for (const auto& [i, p] : it->From) v += std::exp(log_pi[i] - top) * p;
+    log_pi[it->State] = top + std::log(v) - std::log(it->Leave);
+  }
+  double top = -INFINITY;
+  for (int v : members) top = std::max(top, log_pi[v]);
+  if (!std::isfinite(top)) return false;
+  double total = 0.0;
+  for (int v : members) total += (pi[v] = std::exp(log_pi[v] - top));
+  if (!(total > 0) || !std::isfinite(total)) return false;
+  for (int v : members) pi[v] /= total;
+  return true;
+}
+
 void Compute_Markov_Bounds(const mc::MARKOV_CHAIN& C, const std::vector<TRUNCATION>& cuts,
                            bool progress, bool debug) {
   const int n = C.Generator.Size;
-  std::vector<double> pi(n, 0.0), next;
+  std::vector<double> pi, next;
+  double gamma = 0.0;
+  bool solved = false;
+  try {
+    solved = Stationary(C, pi);
+  } catch (const std::bad_alloc&) {
+    solved = false;
+  }
+  if (solved) {
+    if (debug) {
+      std::printf("# Pi = ");
+      for (double v : pi) std::printf("%8.6f ", v);
+      std::printf("\n");
+    }
+    gamma = Expected_Reward(pi, C);
+    std::printf("Gamma <= %8.4f\n", gamma);
+    double low = gamma;
+    for (auto it = cuts.rbegin(); it != cuts.rend(); ++it)
+      low += pi[it->Origin - 1] * it->Proba * it->Reward;
+    std::printf("Gamma >= %8.4f\n", low);
+    return;
+  }
+  // The iteration from the flat heap, for a chain the direct solve could
+  // not take.
+  pi.assign(n, 0.0);
   pi[0] = 1.0;
-  double prev = 0.0, gamma = 0.0;
+  double prev = 0.0;
   bool settled = false;
   for (int k = 0; k < kMaxIterations; ++k) {
     mc::VM_Mult(pi, C.Generator, next);

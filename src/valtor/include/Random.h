@@ -23,6 +23,7 @@ class Random {
   Random(int kind, RNG* g, double a, double b, double c);
   double uniform01();
   double exponential(double mean);
+  double gamma_draw(double shape);
 
   int kind_;
   RNG* gen_;

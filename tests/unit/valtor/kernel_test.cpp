@@ -402,6 +402,23 @@ TEST_F(Closed_Forms, LawMeans) {
   }
 }
 
+TEST_F(Closed_Forms, ErlangOfManyStagesKeepsItsVariance) {
+  // R 2000000 1.0: mean 1, variance 1 / 2e6, beyond the stages drawn one
+  // by one. The sample variance of n draws is within 3 sqrt(2 / n) of it.
+  Random* e = law<Erlang>(1.0, 1.0 / 2e6, gen(17, 18));
+  const int n = 40000;
+  double s = 0.0, s2 = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double x = e->draw();
+    s += x;
+    s2 += x * x;
+  }
+  const double mean = s / n, var = (s2 - n * mean * mean) / (n - 1);
+  EXPECT_NEAR(mean, 1.0, 5 * sqrt(0.5e-6 / n));
+  EXPECT_NEAR(var, 0.5e-6, 3 * sqrt(2.0 / n) * 0.5e-6);
+  EXPECT_DOUBLE_EQ(e->mean(), 1.0);
+}
+
 }  // namespace
 
 namespace {

@@ -170,7 +170,27 @@ TEST_F(Clock, ALoopThatMultipliesInNoTimeIsStoppedBeforeItFillsMemory) {
   relay->set_succ(fis, 1.0);
   relay->insert_customer(0, 0, 0.0, 1);
   EXPECT_EXIT(run(1.0), testing::ExitedWithCode(1),
-              "valtor: more than 1000000 moves waiting at time 0: customers go round a loop that takes no time");
+              "valtor: more than 1000000 moves waiting at time 0: too many moves at one instant \\(a loop "
+              "that takes no time, or customers that multiply\\)");
+}
+
+TEST_F(Clock, CustomersThatMultiplyThroughATimedLoopAreStoppedForWhatTheyDo) {
+  // A server of 1 time unit whose firing sends 1000001 customers back: at
+  // time 1 they wait at once, though the loop takes time.
+  auto* relay = make<Tamrick_Routing>(0.0);
+  auto* srv = make<Tamrick_Server_Normal_FIFO>(0.0, 1);
+  auto* fis = make<Tamrick_FS_Station>(0.0);
+  srv->set_service(law<Cst>(1.0), 1);
+  SM_Rule* r = rule();
+  r->match(0, 1);
+  r->split(0, 1000001, 0, relay, "");
+  fis->set_rule(r);
+  relay->set_succ(srv, 1.0);
+  srv->set_succ(fis, 1.0);
+  relay->insert_customer(0, 0, 0.0, 1);
+  EXPECT_EXIT(run(2.0), testing::ExitedWithCode(1),
+              "valtor: more than 1000000 moves waiting at time 1: too many moves at one instant \\(a loop "
+              "that takes no time, or customers that multiply\\)");
 }
 
 }  // namespace
