@@ -420,10 +420,14 @@ void init_place_status(Gen_Context& ctx, const pn::PetriNet& net) {
   for (int t = 0; t < net.Nb_Trans; ++t) {
     ctx.Real_Indegree[t] = net.T[t].Indegree;
     ctx.Real_Outdegree[t] = net.T[t].Outdegree;
-    if (is_recycled(net, t)) {
-      --ctx.Real_Indegree[t];
-      --ctx.Real_Outdegree[t];
-    }
+    // Every loop place of t is folded into it, not only the first: a
+    // transition fed by loops alone is a source of their streams.
+    for (const pn::LINK_LIST& a : net.T[t].Inputs)
+      if (valid_place(net, a.Dest) && is_recycling_place(net.P[a.Dest]) &&
+          net.P[a.Dest].Outputs.front().Dest == t) {
+        --ctx.Real_Indegree[t];
+        --ctx.Real_Outdegree[t];
+      }
   }
 }
 
