@@ -126,10 +126,10 @@ void Module_Writer::Gen_EQ_Variables() {
   const char* pre = S(ctx.Prefix);
   const char* ind = Class_Mode ? "  " : "";
   w("%s/* table Y of initiated firings\t\t\t\t*/\n", ind);
-  w("%sint     Y[%sBUF_SIZE][%sNB_TRANS];\n", ind, pre, pre);
+  w("%slong long Y[%sBUF_SIZE][%sNB_TRANS];\n", ind, pre, pre);
   w("%s/* table Z of completed firings\t\t\t\t*/\n", ind);
   w("%sint     Z[%sBUF_SIZE][%sNB_TRANS];\n", ind, pre, pre);
-  w("%sint     Nb_Tokens;\n", ind);
+  w("%slong long Nb_Tokens;\n", ind);
 
   const int np = Net->Nb_Places, nt = Net->Nb_Trans;
   if (np > 0) {
@@ -178,8 +178,8 @@ void Module_Writer::Gen_EQ_Variables() {
   for (int d : delays()) w("%sint\tEQ_Time_M_%d;\t/* Time - %d */\n", ind, d, d);
   w("\n");
   if (ctx.Y_Static) {
-    w("%sint\t*Y_0;\t\t/* Y[ EQ_Time ] */\n", ind);
-    for (int d : delays()) w("%sint\t*Y_Time_M_%d;\t/* Y[ EQ_Time - %d ] */\n", ind, d, d);
+    w("%slong long\t*Y_0;\t\t/* Y[ EQ_Time ] */\n", ind);
+    for (int d : delays()) w("%slong long\t*Y_Time_M_%d;\t/* Y[ EQ_Time - %d ] */\n", ind, d, d);
     w("\n");
   }
 
@@ -240,12 +240,12 @@ void Module_Writer::Gen_EQ_Variables() {
     if (!is_eq_source(t)) continue;
     if (Class_Mode) {
       w("  // Variables for source %d (%s)\n", t, S(Tr(t).Name));
-      w("  int\tNb_Tok_%d;\n", t);
-      w("  int\tR_%d[ %sBUF_SIZE ];\n", t, pre);
+      w("  long long\tNb_Tok_%d;\n", t);
+      w("  long long\tR_%d[ %sBUF_SIZE ];\n", t, pre);
     } else {
       w("/* Variables for source %d (%s) */\n", t, S(c_comment(Tr(t).Name)));
-      w("int\tNb_Tok_%d = 0;\n", t);
-      w("int\tR_%d[ %sBUF_SIZE ];\n", t, pre);
+      w("long long\tNb_Tok_%d = 0;\n", t);
+      w("long long\tR_%d[ %sBUF_SIZE ];\n", t, pre);
     }
     const LAW_DESC* law = Tr(t).Tr_Law.get();
     char letter = law ? law->Name : 0;
@@ -282,7 +282,7 @@ void Module_Writer::Gen_EQ_Variables() {
   }
   for (int t = 0; t < nt; ++t)
     if (!eq_t(t) && ctx.Is_Source[t] && Has_EQ_Place_Succ(*Net, t))
-      w("%sint\tR_%d[ %sBUF_SIZE ];\n", ind, t, pre);
+      w("%slong long\tR_%d[ %sBUF_SIZE ];\n", ind, t, pre);
 }
 
 }  // namespace orv::gen

@@ -217,7 +217,7 @@ void Module_Writer::Gen_Loop_Code(int Initial) {
       w("/* Version to handle regular firings\t\t\t*/\nvoid Increment_Regular()\n{\n");
   }
   w("  static int\tj;\n");
-  w("  static int\tTmp_Y;\n");
+  w("  static long long\tTmp_Y;\n");
   w("  static double\tU;\n");
   if (Class_Mode) w("  static int\tIn_Nb;\n");
   w("\n");
@@ -231,6 +231,32 @@ bool Module_Writer::has_interface_trans() {
   for (int t = 0; t < Net->Nb_Trans; ++t)
     if (!eq_t(t) && Has_EQ_Place_Succ(*Net, t)) return true;
   return false;
+}
+
+// The counts are computed wider than the int the results and the
+// discrete-event part take them in: a count beyond its range ends the run
+// at the tick it is reached, as quanter ends its own, instead of wrapping.
+void Module_Writer::Write_Count_Check() {
+  const char* pre = S(ctx.Prefix);
+  auto stop = [&](const char* indent) {
+    w("%s  fprintf( stderr, \"%s: error: the firing count of transition %%d exceeds 2147483647 "
+      "at tick %%d. No results.\\n\", Over, Real_EQ_Time );\n", indent, ctx.Tool_Name);
+    w("%s  exit( 1 );\n", indent);
+  };
+  w("  /* A firing count beyond the range of int ends the run */\n");
+  w("  for ( int Over = 0; Over < %sNB_TRANS; Over++ )\n", pre);
+  w("    if ( Y[ EQ_Time ][ Over ] > 2147483647LL ) {\n");
+  stop("    ");
+  w("    }\n");
+  for (int t = 0; t < Net->Nb_Trans; ++t) {
+    const bool counted = is_eq_source(t) || (!eq_t(t) && ctx.Is_Source[t] && Has_EQ_Place_Succ(*Net, t));
+    if (!counted) continue;
+    w("  if ( R_%d[ EQ_Time ] > 2147483647LL ) {\n", t);
+    w("    const int Over = %d;\n", t);
+    stop("  ");
+    w("  }\n");
+  }
+  w("\n");
 }
 
 void Module_Writer::Gen_Loop_Switch_Code() {
@@ -249,6 +275,7 @@ void Module_Writer::Gen_Loop_Switch_Code() {
   w("    Increment_Regular();\n");
   w("  else\n");
   w("    Increment_Initial();\n\n");
+  Write_Count_Check();
   w("  /* Increment of the time variables */\n");
   w("  Real_EQ_Time ++;\n");
   w("  EQ_Time = ( EQ_Time + 1 ) %% %sBUF_SIZE;\n", pre);

@@ -19,6 +19,15 @@ namespace orv::gen {
 bool Module_Writer::source_law_ok(int t) {
   const LAW_DESC* law = Tr(t).Tr_Law.get();
   if (!law) return true;
+  // A constant source of no period would hand out tokens without end at
+  // its first tick: as for a discrete law of none but zero intervals.
+  // An empty loop never fires and is no such source; an input of the class
+  // takes what it is handed instead.
+  if (law->Name == 'C' && Source_Multiplicity(*Net, t) > 0 && Source_Period(*Net, t, ctx.Scale) == 0 &&
+      !(Class_Mode && Is_Input_Number(*Net, 'T', t) != -1)) {
+    std::fprintf(stderr, "%s: error: infinite throughput at source %d\n", ctx.Tool_Name, t);
+    return false;
+  }
   if (law->Name == 'D') {
     if (Sort_Discrete_Law(*law).pr_zero >= 1 || Sort_Discrete_Law(*law).sorted.empty()) {
       std::fprintf(stderr, "%s: error: infinite throughput at source %d\n", ctx.Tool_Name, t);
@@ -64,6 +73,7 @@ void Module_Writer::Gen_Source_Code() {
     // An empty loop never fires.
     if (b > 0) {
       const LAW_DESC* law = Tr(t).Tr_Law.get();
+      // Only an input of the class gets here with no period (source_law_ok).
       if (law && law->Name == 'C' && Source_Period(*Net, t, ctx.Scale) == 0)
         w("    Nb_Tok_%d = Infinity;\n", t);
       else if (!Write_Source_Slot(t, b))

@@ -105,6 +105,7 @@ class Module_Writer : public Recursion_Writer {
   void Gen_Loop_Code(int Initial);
   bool has_interface_trans();
   void Gen_Loop_Switch_Code();
+  void Write_Count_Check();
 
   // Meeting the discrete-event program (eq_interface.cpp).
   void interface_heading();

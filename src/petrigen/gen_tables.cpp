@@ -32,6 +32,20 @@ int comb(int a, int b) {
   return pn::gcd(a, b);
 }
 
+// The step of a discrete-event object: it hands tokens on at the instants
+// its delays make, and an equational transition behind it must be computed
+// at each of them, not at the next time unit only. A constant delay keeps
+// the time unit's step where it is a multiple of it; a drawn one may end at
+// any tick.
+int discrete_event_step(const LAW_DESC* law, int Scale) {
+  if (!law || law->Name != 'C' || law->Parameters.empty()) return 1;
+  const double ticks = law->Parameters[0] * Scale;
+  if (!(ticks >= 0.0) || ticks >= INT_MAX ||
+      std::fabs(ticks - std::rint(ticks)) > 1e-9 * std::max(1.0, ticks))
+    return 1;
+  return comb(Scale, static_cast<int>(std::rint(ticks)));
+}
+
 }  // namespace
 
 void Tag_Objects(pn::PetriNet& net, int Valtor_Class, bool debug) {
@@ -295,13 +309,14 @@ void TimeScale(Gen_Context& ctx, const pn::PetriNet& net, int Scale, int Valtor_
   ctx.TSP.assign(np, 0);
   ctx.TST.assign(nt, 0);
   for (int p = 0; p < np; ++p)
-    ctx.TSP[p] = net.P[p].Tag == 0 ? ticks_of(pn::Delay_Of(net.P[p].Pl_Law.get()), Scale) : Scale;
+    ctx.TSP[p] = net.P[p].Tag == 0 ? ticks_of(pn::Delay_Of(net.P[p].Pl_Law.get()), Scale)
+                                   : discrete_event_step(net.P[p].Pl_Law.get(), Scale);
   // Initial tokens come to their place after their lags, which need not
   // fall on the place's step: the step divides them too, so that no
   // transition waits for the next multiple of its step to see such a token.
+  // A discrete-event place's lags are the instants its tokens move on.
   for (int p = 0; p < np; ++p) {
     const pn::PL_DES& pl = net.P[p];
-    if (pl.Tag != 0) continue;
     const int m = std::min<int>(pl.Init_Pop, static_cast<int>(pl.Lag_Times.size()));
     for (int k = 0; k < m; ++k) {
       const int lag = ticks_of(pl.Lag_Times[k], Scale);
@@ -310,7 +325,8 @@ void TimeScale(Gen_Context& ctx, const pn::PetriNet& net, int Scale, int Valtor_
   }
   for (int t = 0; t < nt; ++t)
     ctx.TST[t] =
-        net.T[t].Tag == 0 ? Original_Trans_Time_Scale(ctx, net, t, Scale, Valtor_Class) : Scale;
+        net.T[t].Tag == 0 ? Original_Trans_Time_Scale(ctx, net, t, Scale, Valtor_Class)
+                           : discrete_event_step(net.T[t].Tr_Law.get(), Scale);
 
   Spread_Time_Scales(ctx, net);
   const std::vector<int> scales(ctx.The_Scales.begin() + 1, ctx.The_Scales.end());
@@ -404,10 +420,14 @@ void init_place_status(Gen_Context& ctx, const pn::PetriNet& net) {
   for (int t = 0; t < net.Nb_Trans; ++t) {
     ctx.Real_Indegree[t] = net.T[t].Indegree;
     ctx.Real_Outdegree[t] = net.T[t].Outdegree;
-    if (is_recycled(net, t)) {
-      --ctx.Real_Indegree[t];
-      --ctx.Real_Outdegree[t];
-    }
+    // Every loop place of t is folded into it, not only the first: a
+    // transition fed by loops alone is a source of their streams.
+    for (const pn::LINK_LIST& a : net.T[t].Inputs)
+      if (valid_place(net, a.Dest) && is_recycling_place(net.P[a.Dest]) &&
+          net.P[a.Dest].Outputs.front().Dest == t) {
+        --ctx.Real_Indegree[t];
+        --ctx.Real_Outdegree[t];
+      }
   }
 }
 

@@ -33,6 +33,27 @@ size_t discrete_first(const LAW_DESC& law) {
   return k;
 }
 
+// Whether every interval the library draws from a source's law is 0 (a
+// discrete law is drawn as its first value): such a source hands out all
+// its customers at its first instant.
+bool draws_only_zero(const LAW_DESC* law) {
+  if (!law) return false;
+  auto par = [&](size_t i) { return i < law->Parameters.size() ? law->Parameters[i] : -1.0; };
+  switch (law->Name) {
+    case 'C':
+    case 'E':
+    case 'B':
+      return par(0) == 0.0;
+    case 'R':
+    case 'U':
+      return par(1) == 0.0;
+    case 'D':
+      return law->Parameters.size() > 1 && par(discrete_first(*law)) == 0.0;
+    default:
+      return false;
+  }
+}
+
 // A time as the program's text gives it: 0.0, or the shortest decimal that
 // reads back as the same number.
 std::string time_text(double t) {
@@ -361,6 +382,10 @@ void Program_Writer::gen_valtor_trans(int t) {
     std::vector<double> at;
     const bool limited = server_times(t, at);
     const double start = limited && !at.empty() ? at[0] : 0.0;
+    if (!(limited && at.empty()) && draws_only_zero(tr.Tr_Law.get())) {
+      std::fprintf(stderr, "%s: error: infinite throughput at source %d\n", tool(), t);
+      Broken = true;
+    }
     w("\tTamrick_Source *Src_%d = new Tamrick_Source(\n\t\t%s,\n", t, S(time_text(start)));
     w("\t\t");
     print_valtor_law(tr.Tr_Law.get());

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "petri/flatten.h"
 #include "petri/pnl_reader.h"
 #include "petrigen/eq_module.h"
+#include "petrigen/output_names.h"
 #include "petrigen/valtor_program.h"
 
 #ifndef ORV_FELWICK_VALTOR_DIR
@@ -55,6 +57,11 @@ int Run(Options& o, orv::Output_Guard& out) {
     std::printf("%s: error: -kemp and -nostats are incompatible. Choose one.\n", kProg);
     return -1;
   }
+  // Two names of one file would leave only the last written.
+  std::vector<orv::gen::Output_File> files = {{"the program", o.code_file},
+                                              {"the makefile", "Makefile.Valtor"}};
+  if (o.gen.Kemp) files.push_back({"the plot script", "sim.kemp"});
+  if (!orv::gen::Distinct_Outputs(kProg, files)) return -1;
 
   orv::pn::Read_Context read_ctx;
   read_ctx.Debug = o.gen.Debug;

@@ -21,6 +21,7 @@
 #include "petri/flatten.h"
 #include "petri/pnl_reader.h"
 #include "petrigen/eq_module.h"
+#include "petrigen/output_names.h"
 #include "petrigen/valtor_program.h"
 
 #ifndef ORV_VALTOR_HOME_DEFAULT
@@ -321,6 +322,18 @@ int Run(Options& o, orv::Output_Guard& out) {
     std::printf("%s: error: -kemp and -nostats are incompatible. Choose one.\n", kProg);
     return -1;
   }
+  // Two names of one file would leave only the last written (the class's
+  // files are checked once the class has its name).
+  if (!o.valtor_class) {
+    std::vector<orv::gen::Output_File> files = {{"standard output (-o)", o.out_file},
+                                                {"the module", o.tmp_dir + o.module_file}};
+    if (!o.gen.No_Valtor) {
+      files.push_back({"the program", o.tmp_dir + o.program_file});
+      files.push_back({"the makefile", o.tmp_dir + "Makefile.Valtor"});
+      if (o.gen.Kemp) files.push_back({"the plot script", "sim.kemp"});
+    }
+    if (!orv::gen::Distinct_Outputs(kProg, files)) return -1;
+  }
 
   orv::pn::Read_Context read_ctx;
   read_ctx.Debug = debug;
@@ -349,6 +362,13 @@ int Run(Options& o, orv::Output_Guard& out) {
     std::printf("%s: error: could not generate valid class name.", kProg);
     std::printf(" No code.\n");
     return -4;
+  }
+  if (o.valtor_class) {
+    std::vector<orv::gen::Output_File> files = {{"standard output (-o)", o.out_file},
+                                                {"the class header", o.tmp_dir + o.class_name + ".hh"},
+                                                {"the class", o.tmp_dir + o.class_name + ".cc"}};
+    if (o.distributed) files.push_back({"the proxy", o.tmp_dir + "P_" + o.class_name + ".hh"});
+    if (!orv::gen::Distinct_Outputs(kProg, files)) return -1;
   }
 
   int status = write_module(o, *net, layers, out);

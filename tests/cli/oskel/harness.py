@@ -45,7 +45,7 @@ def main():
     objects = sorted(set(re.findall(
         r"^extern (Tamrick_Routing|Tamrick_Server_Normal_FIFO)\t\*((?:Place|Trans|Dum_P\d+_T)_?\d+);$",
         text, re.M)), key=lambda o: o[1])
-    sources = sorted(set(int(x) for x in re.findall(r"^int\tR_(\d+)\[", text, re.M)))
+    sources = sorted(set(int(x) for x in re.findall(r"^long long\tR_(\d+)\[", text, re.M)))
     h = ["#include <stdio.h>", "#include <iostream.h>"]
     if novaltor:
         h.append("typedef char Routing_Server;")
@@ -60,7 +60,7 @@ def main():
     h += ['  %s->set_name("%s");' % (o, o) for _, o in objects]
     h.append("}")
     h += ["extern int Z[%d][%d];" % (bs, max(nt, 0)), "extern int EQ_Time;"]
-    h += ["extern int R_%d[%d];" % (s, bs) for s in sources]
+    h += ["extern long long R_%d[%d];" % (s, bs) for s in sources]
     h += ["void Init();", "void Increment();", "Routing_Server *Next_Departure();",
           "void Arrival(int, double);", "void Report_Stat(ostream &);", "void Terminate();",
           "int main() {", "  name_objects();", "  Init();"]
@@ -80,7 +80,7 @@ def main():
         for t in range(nt):
             h.append('    printf("%s%%d", Z[s][%d]);' % (" " if t else "", t))
         for s in sources:
-            h.append('    printf(" R%d=%%d", R_%d[s]);' % (s, s))
+            h.append('    printf(" R%d=%%lld", R_%d[s]);' % (s, s))
         h.append('    printf("\\n");')
         h.append("    Routing_Server *r;")
         if novaltor:
@@ -96,9 +96,9 @@ def main():
             h.append('    if ( any ) printf("\\n");')
         h.append("  }")
     if final_y:
-        h += ["  extern int Y[%d][%d];" % (bs, max(nt, 0)),
+        h += ["  extern long long Y[%d][%d];" % (bs, max(nt, 0)),
               "  { int s = ( EQ_Time + %d ) %% %d;" % (bs - 1, bs), '    printf("Y:");']
-        h += ['    printf(" %%d", Y[s][%d]);' % t for t in range(nt)]
+        h += ['    printf(" %%lld", Y[s][%d]);' % t for t in range(nt)]
         h += ['    printf("\\n"); }']
     else:
         h += ["  fflush(stdout);", "  Report_Stat(cout);"]

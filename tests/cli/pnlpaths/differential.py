@@ -3,7 +3,11 @@
 random nets with constant delays: self-loops of 0 to 3 tokens (arc weights 1
 and 2), lags, holding times, routings and, for oskel, discrete-event tags.
 
-usage: differential.py PATH NETS SEED [--show]
+With --loops (oskel's paths) the nets are instead a source of 20 to 100
+streams (a loop place of as many tokens, with lags) feeding the equational
+part, at times in quarters of a unit (make_loops_net).
+
+usage: differential.py PATH NETS SEED [--show] [--loops]
   PATH  compile      quanter -compile (tarvin's fragments)
         felwick      felwick's program
         oskel-eq     oskel, the whole net equational
@@ -35,6 +39,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from simulate import program_counts  # noqa: E402  (the report's one reader)
 
 T = 12
+T_LOOPS = 20  # for --loops
 
 
 def run(cmd, env=None, timeout=120):
@@ -122,6 +127,70 @@ def make_net(rng, tags):
     return "\n".join(lines) + "\n", [(names[t], trans[t][0]) for t in range(nt)]
 
 
+def quarters(rng, hi):
+    """A time in quarters of a unit, from 0 to hi."""
+    return rng.randint(0, int(hi * 4)) / 4.0
+
+
+def make_loops_net(rng, tags):
+    """A source of many streams (a loop of 20 to 100 tokens with lags) whose
+    tokens reach the equational part, at times in quarters of a unit, maybe
+    through a server of its own lagged loop; then one or two transitions
+    taking one or two tokens a firing. With tags "some" the source side is
+    discrete-event, the rest equational. The net text, the same net with
+    every time four times as long (whole numbers, for quanter), and its
+    transitions as (name, delay)."""
+    trans = []  # [name, delay, inputs [(place, w)], outputs [(place, w)], de]
+    places = []  # [name, holding, lags, de]
+
+    def place(name, hold, lags, de):
+        places.append([name, hold, lags, de])
+        return len(places) - 1
+
+    def lagged(n, hi):
+        return [0.0 if rng.random() < 0.5 else quarters(rng, hi) for _ in range(n)]
+
+    de_side = tags in ("some", "all")
+    eq_side = tags == "all"
+    k = rng.randint(20, 100)
+    loop = place("loop", 0.0, lagged(k, 14), de_side)
+    entry = place("entry", 0.0, [], eq_side)
+    src = [ "src", rng.choice([1.5, 2.25, 3.75, 4.5]), [(loop, 1)], [(loop, 1)], de_side]
+    trans.append(src)
+    if rng.random() < 0.5:
+        mid = place("mid", 0.0, [], de_side)
+        crew = place("crew", 0.0, lagged(rng.randint(1, 3), 3), de_side)
+        src[3].append((mid, 1))
+        trans.append(["serve", rng.choice([0.5, 1.0, 1.25]), [(mid, 1), (crew, 1)],
+                      [(crew, 1), (entry, rng.choice([1, 2, 3]))], de_side])
+    else:
+        src[3].append((entry, rng.choice([1, 2, 3])))
+    nxt = place("next", rng.choice([0.0, 0.0, 0.25]), lagged(rng.randint(0, 3), 2), eq_side)
+    trans.append(["first", rng.choice([0.5, 0.75, 1.0, 2.0]), [(entry, rng.choice([1, 2]))],
+                  [(nxt, 1)], eq_side])
+    trans.append(["last", rng.choice([0.25, 0.75]), [(nxt, rng.choice([1, 2]))], [], eq_side])
+
+    def text(scale):
+        def name(n, de):
+            return ("VALTOR|" if de else "") + n
+        pout = [[] for _ in places]
+        for t, tr in enumerate(trans):
+            for p, w in tr[2]:
+                pout[p].append((t, w))
+        lines = ["Transitions <- %d" % len(trans), "Places <- %d" % len(places)]
+        for t, (n, d, ins, outs, de) in enumerate(trans):
+            arcs = "".join(" , %d%s" % (p + 1, " %d" % w if w > 1 else "") for p, w in outs)
+            lines.append('T %d "%s" C %s%s ;' % (t + 1, name(n, de), float(d * scale), arcs))
+        for p, (n, hold, lags, de) in enumerate(places):
+            lag = "".join(" %s" % float(x * scale) for x in lags)
+            arcs = "".join(" , %d%s" % (t + 1, " %d" % w if w > 1 else "") for t, w in pout[p])
+            lines.append('P %d "%s" C %s %d%s%s ;' % (p + 1, name(n, de), float(hold * scale), len(lags), lag, arcs))
+        return "\n".join(lines) + "\n"
+
+    info = [(("VALTOR|" if tr[4] else "") + tr[0], tr[1]) for tr in trans]
+    return text(1), text(4), info
+
+
 def quanter_counts(net, at, env):
     rc, out, err = run(["quanter", "-f", net, "-tmax", str(at)], env)
     if rc != 0:
@@ -129,13 +198,15 @@ def quanter_counts(net, at, env):
     return {int(m.group(1)): int(m.group(2)) for m in re.finditer(r"^Y_(\d+)\[\d+\] =\s+(\d+)", out, re.M)}
 
 
-def check(path, net, info, env, at_T):
-    """("right" | "refused" | "wrong", detail); at_T: quanter's counts at T."""
+def check(path, net, info, env, at_T, T=T, q_net=None, factor=1, gen_args=(), sim_args=()):
+    """("right" | "refused" | "wrong", detail); at_T: quanter's counts at T.
+    quanter runs q_net (default net), whose times are factor times as long."""
+    q_net = q_net or net
     want_at = {T: at_T}
     for at in sorted({T - d for _, d in info}):
-        c = quanter_counts(net, at, env)
+        c = quanter_counts(q_net, int(round(at * factor)), env)
         if c is None:
-            return "wrong", "quanter failed at %d" % at
+            return "wrong", "quanter failed at %g" % at
         want_at[at] = c
     if path == "compile":
         rc, out, err = run(["quanter", "-f", net, "-tmax", str(T), "-compile"], env)
@@ -153,13 +224,13 @@ def check(path, net, info, env, at_T):
                 return "wrong", "%s: %s where quanter has %s" % (name, got, want)
         return "right", ""
     gen = "felwick" if path == "felwick" else "oskel"
-    rc, out, err = run([gen, "-f", net, "-tmax", str(T)], env)
+    rc, out, err = run([gen, "-f", net, "-tmax", str(T)] + list(gen_args), env)
     if rc != 0:
         return refusal(rc, err)
     rc, out, err = run(["make", "-s", "-f", "Makefile.Valtor"], env, timeout=300)
     if rc != 0:
         return "wrong", "the program does not build: " + (out + err)[-300:]
-    rc, out, err = run(["./sim"], env)
+    rc, out, err = run(["./sim"] + list(sim_args), env)
     if rc != 0:
         # A run the library stops (a loop of no time) is a refusal.
         return refusal(rc, err)
@@ -181,7 +252,11 @@ def refusal(rc, err):
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     show = "--show" in sys.argv
+    loops = "--loops" in sys.argv
     path, count, seed = args[0], int(args[1]), int(args[2])
+    if loops and not path.startswith("oskel"):
+        sys.stderr.write("--loops: nets with an equational part, for oskel's paths\n")
+        return 2
     tags = {"oskel-de": "all", "oskel-mixed": "some"}.get(path, "none")
     env = dict(os.environ)
     if path.startswith("oskel"):
@@ -189,20 +264,35 @@ def main():
     rng = random.Random(seed)
     bad = agreed = refused = skipped = 0
     for k in range(count):
-        text, info = make_net(rng, tags)
+        if loops:
+            text, scaled, info = make_loops_net(rng, tags)
+        else:
+            (text, info), scaled = make_net(rng, tags), None
         folder = "net%d" % k
         os.makedirs(folder, exist_ok=True)
         net = os.path.join(folder, "net.pnl")
         with open(net, "w") as f:
             f.write(text)
+        if scaled:
+            with open(os.path.join(folder, "net4.pnl"), "w") as f:
+                f.write(scaled)
         here = os.getcwd()
         os.chdir(folder)
         try:
-            at_T = quanter_counts("net.pnl", T, env)
-            if at_T is None:
+            if loops:
+                # Times in quarters: oskel ticks four times a unit, quanter
+                # runs the net four times as slow; the many streams need
+                # more customers than the run's length.
+                at_T = quanter_counts("net4.pnl", 4 * T_LOOPS, env)
+                verdict, why = ("skip", "") if at_T is None else check(
+                    path, "net.pnl", info, env, at_T, T_LOOPS, "net4.pnl", 4, ["-scaling", "4"],
+                    ["-nb_gen", "100000000"])
+            else:
+                at_T = quanter_counts("net.pnl", T, env)
+                verdict, why = ("skip", "") if at_T is None else check(path, "net.pnl", info, env, at_T)
+            if verdict == "skip":
                 skipped += 1
                 continue
-            verdict, why = check(path, "net.pnl", info, env, at_T)
         finally:
             os.chdir(here)
         if verdict == "right":

@@ -31,10 +31,10 @@ int     SCALE = 1;
 extern bool	Trace;
 
 /* table Y of initiated firings				*/
-int     Y[BUF_SIZE][NB_TRANS];
+long long Y[BUF_SIZE][NB_TRANS];
 /* table Z of completed firings				*/
 int     Z[BUF_SIZE][NB_TRANS];
-int     Nb_Tokens;
+long long Nb_Tokens;
 /* table of initial availabilities				*/
 int			Avail[NB_PLACES][MAX_DELAY] = {
 	 1, 1,
@@ -80,12 +80,12 @@ int Count_1 = 0;
 int H_1[BUF_SIZE][MAX_OUTDEGREE];
 int Count_2 = 0;
 /* Variables for source 0 () */
-int	Nb_Tok_0 = 0;
-int	R_0[ BUF_SIZE ];
+long long	Nb_Tok_0 = 0;
+long long	R_0[ BUF_SIZE ];
 int	T_Phase_0 = 2;
 /* Variables for source 3 () */
-int	Nb_Tok_3 = 0;
-int	R_3[ BUF_SIZE ];
+long long	Nb_Tok_3 = 0;
+long long	R_3[ BUF_SIZE ];
 int	T_Phase_3 = 3;
 /* Function to compute the marking of places */
 int I_Marking( int Place_Id, int The_Time )
@@ -214,7 +214,7 @@ void Report_Stat( ostream &Out_File ) {
 void Increment_Initial()
 {
   static int	j;
-  static int	Tmp_Y;
+  static long long	Tmp_Y;
   static double	U;
 
   /* Draw source arrivals when necessary */
@@ -278,7 +278,7 @@ void Increment_Initial()
 void Increment_Regular()
 {
   static int	j;
-  static int	Tmp_Y;
+  static long long	Tmp_Y;
   static double	U;
 
   /* Draw source arrivals when necessary */
@@ -346,6 +346,23 @@ void Increment( )
     Increment_Regular();
   else
     Increment_Initial();
+
+  /* A firing count beyond the range of int ends the run */
+  for ( int Over = 0; Over < NB_TRANS; Over++ )
+    if ( Y[ EQ_Time ][ Over ] > 2147483647LL ) {
+      fprintf( stderr, "oskel: error: the firing count of transition %d exceeds 2147483647 at tick %d. No results.\n", Over, Real_EQ_Time );
+      exit( 1 );
+    }
+  if ( R_0[ EQ_Time ] > 2147483647LL ) {
+    const int Over = 0;
+    fprintf( stderr, "oskel: error: the firing count of transition %d exceeds 2147483647 at tick %d. No results.\n", Over, Real_EQ_Time );
+    exit( 1 );
+  }
+  if ( R_3[ EQ_Time ] > 2147483647LL ) {
+    const int Over = 3;
+    fprintf( stderr, "oskel: error: the firing count of transition %d exceeds 2147483647 at tick %d. No results.\n", Over, Real_EQ_Time );
+    exit( 1 );
+  }
 
   /* Increment of the time variables */
   Real_EQ_Time ++;

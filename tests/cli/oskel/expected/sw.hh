@@ -69,10 +69,10 @@ protected:
 protected:
 
   /* table Y of initiated firings				*/
-  int     Y[sw_BUF_SIZE][sw_NB_TRANS];
+  long long Y[sw_BUF_SIZE][sw_NB_TRANS];
   /* table Z of completed firings				*/
   int     Z[sw_BUF_SIZE][sw_NB_TRANS];
-  int     Nb_Tokens;
+  long long Nb_Tokens;
   // table of initial availabilities
   int	Avail[sw_NB_PLACES][sw_MAX_DELAY];
   // table of firing times
@@ -88,13 +88,13 @@ protected:
   int	EQ_Time;		// The time, modulo the buffer size/
   int	EQ_Time_M_1;	/* Time - 1 */
 
-  int	*Y_0;		/* Y[ EQ_Time ] */
-  int	*Y_Time_M_1;	/* Y[ EQ_Time - 1 ] */
+  long long	*Y_0;		/* Y[ EQ_Time ] */
+  long long	*Y_Time_M_1;	/* Y[ EQ_Time - 1 ] */
 
   // tables and counts for routing generation
   // Variables for source 0 (in)
-  int	Nb_Tok_0;
-  int	R_0[ sw_BUF_SIZE ];
+  long long	Nb_Tok_0;
+  long long	R_0[ sw_BUF_SIZE ];
   int	T_Phase_0;
 };
 #endif /* ifndef sw_H */

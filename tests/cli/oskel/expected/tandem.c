@@ -31,10 +31,10 @@ extern bool	Trace;
 extern Tamrick_Server_Normal_FIFO	*Trans_2;
 
 /* table Y of initiated firings				*/
-int     Y[BUF_SIZE][NB_TRANS];
+long long Y[BUF_SIZE][NB_TRANS];
 /* table Z of completed firings				*/
 int     Z[BUF_SIZE][NB_TRANS];
-int     Nb_Tokens;
+long long Nb_Tokens;
 /* table of initial availabilities				*/
 int			Avail[NB_PLACES][MAX_DELAY] = {
 	 0, 0,
@@ -71,13 +71,13 @@ int	Real_EQ_Time = 0;
 int	EQ_Time = 0;		/* The time, modulo the buffer size	*/
 int	EQ_Time_M_1;	/* Time - 1 */
 
-int	*Y_0;		/* Y[ EQ_Time ] */
-int	*Y_Time_M_1;	/* Y[ EQ_Time - 1 ] */
+long long	*Y_0;		/* Y[ EQ_Time ] */
+long long	*Y_Time_M_1;	/* Y[ EQ_Time - 1 ] */
 
 int H_1[BUF_SIZE][MAX_OUTDEGREE];
 /* Variables for source 0 (src) */
-int	Nb_Tok_0 = 0;
-int	R_0[ BUF_SIZE ];
+long long	Nb_Tok_0 = 0;
+long long	R_0[ BUF_SIZE ];
 int	T_Phase_0 = 3;
 /* Declarations for random number generation(for routing and sources)*/
 static Uniform *U_0_1 = new Uniform( 0.0, 1.0, new MLCG( 12, 123 ) );
@@ -148,7 +148,7 @@ void Report_Stat( ostream &Out_File ) {
 void Increment_Initial()
 {
   static int	j;
-  static int	Tmp_Y;
+  static long long	Tmp_Y;
   static double	U;
 
   /* Draw source arrivals when necessary */
@@ -185,7 +185,7 @@ void Increment_Initial()
 void Increment_Regular()
 {
   static int	j;
-  static int	Tmp_Y;
+  static long long	Tmp_Y;
   static double	U;
 
   /* Draw source arrivals when necessary */
@@ -226,6 +226,18 @@ void Increment( )
     Increment_Regular();
   else
     Increment_Initial();
+
+  /* A firing count beyond the range of int ends the run */
+  for ( int Over = 0; Over < NB_TRANS; Over++ )
+    if ( Y[ EQ_Time ][ Over ] > 2147483647LL ) {
+      fprintf( stderr, "oskel: error: the firing count of transition %d exceeds 2147483647 at tick %d. No results.\n", Over, Real_EQ_Time );
+      exit( 1 );
+    }
+  if ( R_0[ EQ_Time ] > 2147483647LL ) {
+    const int Over = 0;
+    fprintf( stderr, "oskel: error: the firing count of transition %d exceeds 2147483647 at tick %d. No results.\n", Over, Real_EQ_Time );
+    exit( 1 );
+  }
 
   /* Increment of the time variables */
   Real_EQ_Time ++;
