@@ -18,14 +18,17 @@ int main(int argc, char** argv) {
   if (!net) return -1;
   orv::pn::Flatten_PN(*net, 1);
   const auto t1 = clock::now();
-  orv::pn::LAYER_STRUCT layers;
-  const int ok = orv::pn::topological_analysis(*net, &layers);
+  const orv::pn::Layering layering = orv::pn::topological_analysis(*net);
+  orv::pn::Write_Messages(layering.messages, stdout);
   const auto t2 = clock::now();
-  const int scale = orv::pn::Find_Time_Scale(*net, 0, 100, 0, nullptr);
-  const int det = orv::pn::Has_All_Deterministic_Objects(*net, 0, nullptr);
+  const orv::pn::Time_Scale scale = orv::pn::Find_Time_Scale(*net, 0, 100, 0, nullptr);
+  orv::pn::Write_Messages(scale.messages, stdout);
+  const orv::pn::Check det = orv::pn::Has_All_Deterministic_Objects(*net, 0, nullptr);
+  orv::pn::Write_Messages(det.messages, stdout);
   const auto t3 = clock::now();
   std::printf("%d transitions, %d places: layering %d (%d levels), scale %d, deterministic %d\n",
-              net->Nb_Trans, net->Nb_Places, ok, layers.Nb_Levels, scale, det);
+              net->Nb_Trans, net->Nb_Places, layering.ok, layering.layers.Nb_Levels, scale.scale,
+              det.ok);
   std::printf("read %.1f ms, layering %.1f ms, scale and predicates %.1f ms\n", ms(t1 - t0),
               ms(t2 - t1), ms(t3 - t2));
   return 0;

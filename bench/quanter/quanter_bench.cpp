@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "petri/analysis.h"
@@ -124,9 +125,18 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (net->Nb_Submodels > 0) orv::pn::Flatten_PN(*net, 1);
-    const int scale = orv::pn::Find_Time_Scale(*net, 1, scale_asked, 0, nullptr);
+    const orv::pn::Time_Scale found = orv::pn::Find_Time_Scale(*net, 1, scale_asked, 0, nullptr);
+    orv::pn::Write_Messages(found.messages, stdout);
+    const int scale = found.scale;
     orv::pn::LAYER_STRUCT layers;
-    if (scale <= 0 || !orv::pn::topological_analysis(*net, &layers)) {
+    bool layered = false;
+    if (scale > 0) {
+      orv::pn::Layering layering = orv::pn::topological_analysis(*net);
+      orv::pn::Write_Messages(layering.messages, stdout);
+      layered = layering.ok != 0;
+      layers = std::move(layering.layers);
+    }
+    if (!layered) {
       std::fprintf(stderr, "quanter_bench: %s cannot be simulated\n", file.c_str());
       return 1;
     }

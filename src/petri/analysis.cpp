@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,6 +20,32 @@ const char* name_of(const std::string& s) { return s.c_str(); }
 
 bool reporting(int report_mode, const Report* report) { return report_mode && report; }
 
+// The text printf would print.
+[[gnu::format(printf, 1, 0)]] std::string vformat(const char* fmt, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, fmt, args);
+  std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, again);
+  va_end(again);
+  return text;
+}
+
+[[gnu::format(printf, 1, 2)]] std::string format(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string text = vformat(fmt, args);
+  va_end(args);
+  return text;
+}
+
+[[gnu::format(printf, 2, 3)]] void say(Messages& messages, const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  messages.push_back(vformat(fmt, args));
+  va_end(args);
+}
+
 // Scale * x as a whole number of ticks; false when it is not integral or
 // does not fit an int.
 bool ticks(double x, int scale, int& out) {
@@ -31,6 +58,10 @@ bool ticks(double x, int scale, int& out) {
 }
 
 }  // namespace
+
+void Write_Messages(const Messages& messages, FILE* f) {
+  for (const std::string& m : messages) std::fwrite(m.data(), 1, m.size(), f);
+}
 
 void Add_Report_Entry(Report& report, int kind, int number) {
   if (report.empty()) report.push_back(0);
@@ -47,56 +78,60 @@ double Delay_Of(const LAW_DESC* law) {
   return law->Parameters[0];
 }
 
-int Has_All_Deterministic_Transitions(const PetriNet& net, int report_mode, Report* report) {
-  int ok = 1;
+Check Has_All_Deterministic_Transitions(const PetriNet& net, int report_mode, Report* report) {
+  Check c;
   for (int i = 0; i < net.Nb_Trans; ++i) {
     const TR_DES& t = net.T[i];
     if (t.Tag || letter(t.Tr_Law.get()) == 'C') continue;
-    std::printf("Trans. %d (%s) has non constant delay.\n", i, name_of(t.Name));
-    ok = 0;
+    say(c.messages, "Trans. %d (%s) has non constant delay.\n", i, name_of(t.Name));
+    c.ok = 0;
     if (reporting(report_mode, report)) Add_Report_Entry(*report, 0, i);
     if (!report_mode) break;
   }
-  return ok;
+  return c;
 }
 
-int Has_All_Deterministic_Places(const PetriNet& net, int report_mode, Report* report) {
-  int ok = 1;
+Check Has_All_Deterministic_Places(const PetriNet& net, int report_mode, Report* report) {
+  Check c;
   for (int j = 0; j < net.Nb_Places; ++j) {
     const PL_DES& p = net.P[j];
     if (p.Tag || letter(p.Pl_Law.get()) == 'C') continue;
-    std::printf("Place %d (%s) has non constant delay.\n", j, name_of(p.Name));
-    ok = 0;
+    say(c.messages, "Place %d (%s) has non constant delay.\n", j, name_of(p.Name));
+    c.ok = 0;
     if (reporting(report_mode, report)) Add_Report_Entry(*report, 1, j);
     if (!report_mode) break;
   }
-  return ok;
+  return c;
 }
 
-int Has_All_Deterministic_Objects(const PetriNet& net, int report_mode, Report* report) {
-  int ok = Has_All_Deterministic_Transitions(net, report_mode, report);
-  if (ok || report_mode) ok = Has_All_Deterministic_Places(net, report_mode, report) && ok;
-  return ok;
+Check Has_All_Deterministic_Objects(const PetriNet& net, int report_mode, Report* report) {
+  Check c = Has_All_Deterministic_Transitions(net, report_mode, report);
+  if (c.ok || report_mode) {
+    Check places = Has_All_Deterministic_Places(net, report_mode, report);
+    c.ok = places.ok && c.ok;
+    c.messages.insert(c.messages.end(), places.messages.begin(), places.messages.end());
+  }
+  return c;
 }
 
 // A place without a routing chooses by competition, as "Competition" does.
-int Has_All_Routing_Places(const PetriNet& net, int report_mode, Report* report) {
-  int ok = 1;
+Check Has_All_Routing_Places(const PetriNet& net, int report_mode, Report* report) {
+  Check c;
   for (int j = 0; j < net.Nb_Places; ++j) {
     const PL_DES& p = net.P[j];
     if (p.Tag || p.Outdegree < 2) continue;
     char r = p.Routing ? p.Routing->Type : 0;
     if (r == 'R' || r == 'D') continue;
-    std::printf("Place %d (%s) has competition routing.\n", j, name_of(p.Name));
-    ok = 0;
+    say(c.messages, "Place %d (%s) has competition routing.\n", j, name_of(p.Name));
+    c.ok = 0;
     if (reporting(report_mode, report)) Add_Report_Entry(*report, 1, j);
     if (!report_mode) break;
   }
-  return ok;
+  return c;
 }
 
-int Has_Simulable_Places(const PetriNet& net, int report_mode, Report* report) {
-  int ok = 1;
+Check Has_Simulable_Places(const PetriNet& net, int report_mode, Report* report) {
+  Check c;
   bool rep = reporting(report_mode, report);
   for (int j = 0; j < net.Nb_Places; ++j) {
     const PL_DES& p = net.P[j];
@@ -117,15 +152,15 @@ int Has_Simulable_Places(const PetriNet& net, int report_mode, Report* report) {
       }
     }
     if (!bad) continue;
-    if (!rep) std::printf("Place %d (%s) has competition routing.\n", j, name_of(p.Name));
+    if (!rep) say(c.messages, "Place %d (%s) has competition routing.\n", j, name_of(p.Name));
     if (!rep && timed >= 0)
-      std::printf("The outputs of a Priority place must be C 0.0: transition %d (%s) is not.\n", timed,
-                  name_of(net.T[timed].Name));
-    ok = 0;
+      say(c.messages, "The outputs of a Priority place must be C 0.0: transition %d (%s) is not.\n",
+          timed, name_of(net.T[timed].Name));
+    c.ok = 0;
     if (rep) Add_Report_Entry(*report, 1, j);
     if (!report_mode) break;
   }
-  return ok;
+  return c;
 }
 
 int Is_Source_Transition(const PetriNet& net, int t) {
@@ -138,38 +173,39 @@ int Is_Source_Transition(const PetriNet& net, int t) {
   return pl.Indegree == 1 && !pl.Inputs.empty() && pl.Inputs.front().Dest == t;
 }
 
-int Has_Integral_Transitions(const PetriNet& net, int report_mode, int sources_too,
-                             Report* report) {
-  int ok = 1;
+Check Has_Integral_Transitions(const PetriNet& net, int report_mode, int sources_too,
+                               Report* report) {
+  Check c;
   for (int i = 0; i < net.Nb_Trans; ++i) {
     const TR_DES& t = net.T[i];
     if (t.Tag) continue;
-    char c = letter(t.Tr_Law.get());
+    char l = letter(t.Tr_Law.get());
     bool bad;
     if (Is_Source_Transition(net, i))
-      bad = sources_too && c != 'C' && c != 'G' && c != 'B' && c != 'D';
+      bad = sources_too && l != 'C' && l != 'G' && l != 'B' && l != 'D';
     else
-      bad = c != 'C';
+      bad = l != 'C';
     if (!bad) continue;
-    if (!report_mode) std::printf("Trans. %d (%s) has non constant/discrete delay.\n", i, name_of(t.Name));
-    ok = 0;
+    if (!report_mode)
+      say(c.messages, "Trans. %d (%s) has non constant/discrete delay.\n", i, name_of(t.Name));
+    c.ok = 0;
     if (reporting(report_mode, report)) Add_Report_Entry(*report, 0, i);
     if (!report_mode) break;
   }
-  return ok;
+  return c;
 }
 
-int Has_Real_Sources(const PetriNet& net, int report_mode, Report* report) {
-  int ok = 1;
+Check Has_Real_Sources(const PetriNet& net, int report_mode, Report* report) {
+  Check c;
   for (int i = 0; i < net.Nb_Trans; ++i) {
     const TR_DES& t = net.T[i];
     if (t.Tag || t.Indegree >= 1) continue;
-    std::printf("Transition %d (%s) has no input.\n", i, name_of(t.Name));
-    ok = 0;
+    say(c.messages, "Transition %d (%s) has no input.\n", i, name_of(t.Name));
+    c.ok = 0;
     if (reporting(report_mode, report)) Add_Report_Entry(*report, 0, i);
     if (!report_mode) break;
   }
-  return ok;
+  return c;
 }
 
 int Is_Integer(double x, double epsilon) { return std::fabs(x - std::rint(x)) < epsilon; }
@@ -185,11 +221,13 @@ int gcd(int a, int b) {
   return gcd(b, a % b);
 }
 
-int Find_Time_Scale(const PetriNet& net, int Sources_Also, int Scale, int Testing,
-                    Report* Bad_Objects, bool debug) {
+Time_Scale Find_Time_Scale(const PetriNet& net, int Sources_Also, int Scale, int Testing,
+                           Report* Bad_Objects, bool debug) {
+  Time_Scale result;
+  Messages& messages = result.messages;
   if (Scale <= 0) {
-    std::printf("Find_Time_Scale: error: time scale %d is not positive.\n", Scale);
-    return 0;
+    say(messages, "Find_Time_Scale: error: time scale %d is not positive.\n", Scale);
+    return result;
   }
   int g = Scale;
   bool ok = true;
@@ -226,10 +264,11 @@ int Find_Time_Scale(const PetriNet& net, int Sources_Also, int Scale, int Testin
     if (integral) {
       g = gcd(g, value);
     } else if (!Sources_Also && Is_Source_Transition(net, i)) {
-      if (debug) std::printf("Trans. %d (%s) has non integer delay... but that's ok.\n", i, name_of(t.Name));
+      if (debug)
+        say(messages, "Trans. %d (%s) has non integer delay... but that's ok.\n", i, name_of(t.Name));
     } else {
       ok = false;
-      std::printf("Trans. %d (%s) has non integer delay.\n", i, name_of(t.Name));
+      say(messages, "Trans. %d (%s) has non integer delay.\n", i, name_of(t.Name));
       if (Testing && Bad_Objects) Add_Report_Entry(*Bad_Objects, 0, i);
     }
   }
@@ -242,7 +281,7 @@ int Find_Time_Scale(const PetriNet& net, int Sources_Also, int Scale, int Testin
         g = gcd(g, v);
       } else {
         ok = false;
-        std::printf("Place %d (%s) has non integer delay.\n", j, name_of(p.Name));
+        say(messages, "Place %d (%s) has non integer delay.\n", j, name_of(p.Name));
         if (Testing && Bad_Objects) Add_Report_Entry(*Bad_Objects, 1, j);
       }
     }
@@ -254,14 +293,15 @@ int Find_Time_Scale(const PetriNet& net, int Sources_Also, int Scale, int Testin
       int v;
       if (!ticks(lag, Scale, v)) {
         ok = false;
-        std::printf("Place %d (%s) has non integer lag times.\n", j, name_of(p.Name));
+        say(messages, "Place %d (%s) has non integer lag times.\n", j, name_of(p.Name));
         break;
       }
       g = gcd(g, v);
     }
   }
   // g divides Scale > 0, so it is positive.
-  return ok ? Scale / g : 0;
+  result.scale = ok ? Scale / g : 0;
+  return result;
 }
 
 double Max_Lag(const PetriNet& net) {
@@ -353,83 +393,94 @@ DepGraph build_dependencies(const PetriNet& net) {
   return g;
 }
 
-void dump_matrix(const PetriNet& net, const DepGraph& g) {
-  std::printf("Adj matrix:\n");
+void dump_matrix(const PetriNet& net, const DepGraph& g, Messages& messages) {
+  say(messages, "Adj matrix:\n");
   std::string row;
   for (int i = 0; i < net.Nb_Trans; ++i) {
     row.assign(net.Nb_Trans, ' ');
     for (int a : g.deps[i]) row[a] = 'x';
-    std::printf("%s| %s\n", row.c_str(), net.T[i].Name.c_str());
+    say(messages, "%s| %s\n", row.c_str(), net.T[i].Name.c_str());
   }
 }
 
-// Prints one zero-time cycle, the first of the shared depth-first walk; the
-// debugging trace follows the walk.
-void find_cycle(const PetriNet& net, const DepGraph& g, int Skip_Recycles, bool debug) {
-  if (debug) std::printf("Looking for zero weight cycle\n");
+// One zero-time cycle, the first of the shared depth-first walk, and its
+// report; the debugging trace follows the walk, in one piece of a line that
+// the cycle ends.
+std::vector<int> find_cycle(const PetriNet& net, const DepGraph& g, int Skip_Recycles, bool debug,
+                            Messages& messages) {
+  if (debug) say(messages, "Looking for zero weight cycle\n");
   struct Trace {
-    bool on;
+    std::string* text;  // null when not tracing
     void start(int s) const {
-      if (on) std::printf("... Dep=%d ", s);
+      if (text) *text += format("... Dep=%d ", s);
     }
     void step(int c) const {
-      if (on) std::printf("-> %d ", c);
+      if (text) *text += format("-> %d ", c);
     }
     void back(int c) const {
-      if (on) std::printf("x Back to %d ", c);
+      if (text) *text += format("x Back to %d ", c);
     }
   };
-  const std::vector<int> cycle = First_Cycle(
+  std::string walk;
+  std::vector<int> cycle = First_Cycle(
       net.Nb_Trans, [&](int a) { return g.succ[a].size(); },
-      [&](int a, std::size_t k) { return g.succ[a][k]; }, Skip_Recycles != 0, Trace{debug});
+      [&](int a, std::size_t k) { return g.succ[a][k]; }, Skip_Recycles != 0,
+      Trace{debug ? &walk : nullptr});
+  if (!walk.empty()) messages.push_back(std::move(walk));
   if (cycle.empty()) {
-    std::printf("Error in analysis: no cycle found ?!?\n");
-    return;
+    say(messages, "Error in analysis: no cycle found ?!?\n");
+    return cycle;
   }
+  std::string line;
   for (size_t k = 0; k < cycle.size(); ++k) {
     const TR_DES& t = net.T[cycle[k]];
-    std::printf(k ? "-> %1d " : "%1d ", cycle[k] + 1);
-    if (!t.Name.empty()) std::printf("(%s) ", t.Name.c_str());
+    line += format(k ? "-> %1d " : "%1d ", cycle[k] + 1);
+    if (!t.Name.empty()) line += format("(%s) ", t.Name.c_str());
   }
-  std::printf("-> %1d\n", cycle[0] + 1);
+  line += format("-> %1d\n", cycle[0] + 1);
+  messages.push_back(std::move(line));
+  return cycle;
 }
 
 }  // namespace
 
-int topological_analysis(const PetriNet& net, LAYER_STRUCT* layers, bool debug) {
+Layering topological_analysis(const PetriNet& net, bool debug) {
+  Layering result;
   int n = net.Nb_Trans;
   DepGraph g = build_dependencies(net);
-  if (debug) dump_matrix(net, g);
+  if (debug) dump_matrix(net, g, result.messages);
   // A level holds every transition whose dependencies all lie in earlier
   // levels.
   std::vector<std::vector<int>> levels = Kahn_Layers(
       n, [&](int a) { return g.succ[a].size(); }, [&](int a, std::size_t k) { return g.succ[a][k]; });
-  LAYER_STRUCT result;
+  LAYER_STRUCT& layers = result.layers;
   int placed = 0;
   for (std::vector<int>& nodes : levels) {
     auto level = std::make_unique<LAYER_DESC>();
     level->Nb_Nodes = static_cast<int>(nodes.size());
     level->Node_Id = std::move(nodes);
     placed += level->Nb_Nodes;
-    result.Level.push_back(std::move(level));
+    layers.Level.push_back(std::move(level));
   }
-  result.Nb_Levels = static_cast<int>(result.Level.size());
+  layers.Nb_Levels = static_cast<int>(layers.Level.size());
   if (placed < n) {
-    std::printf("Error: the network has a zero time cycle.\n");
-    find_cycle(net, g, 0, debug);
-    return 0;
+    Free_Layer_Struct(layers);
+    say(result.messages, "Error: the network has a zero time cycle.\n");
+    result.cycle = find_cycle(net, g, 0, debug, result.messages);
+    return result;
   }
-  if (layers) *layers = std::move(result);
-  return 1;
+  result.ok = 1;
+  return result;
 }
 
-void Dump_Layer_Struct(const LAYER_STRUCT& layers) {
-  std::printf("Layer structure:\n");
+std::string Layer_Struct_Text(const LAYER_STRUCT& layers) {
+  std::string text = "Layer structure:\n";
   for (int l = 0; l < layers.Nb_Levels; ++l) {
-    std::printf("Layer %2d: ", l);
-    for (int t : layers.Level[l]->Node_Id) std::printf("%1d ", t);
-    std::printf("\n");
+    text += format("Layer %2d: ", l);
+    for (int t : layers.Level[l]->Node_Id) text += format("%1d ", t);
+    text += "\n";
   }
+  return text;
 }
 
 void Free_Layer_Struct(LAYER_STRUCT& layers) {

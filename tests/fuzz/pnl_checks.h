@@ -28,9 +28,7 @@ inline void analyse(const pn::PetriNet& net) {
   pn::Find_Time_Scale(net, 1, 1000, 1, &r);
   pn::Max_Lag(net);
   pn::Max_Delay(net);
-  pn::LAYER_STRUCT layers;
-  pn::topological_analysis(net, &layers);
-  pn::Free_Layer_Struct(layers);
+  pn::topological_analysis(net);
 }
 
 inline void must_read_back(const pn::PetriNet& net) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/exact_real.h"
@@ -74,9 +75,14 @@ int satisfies_constraints(const PetriNet& net, int Testing, Report& Bad_Objects)
     std::fprintf(stderr, "No translation.\n");
     return 0;
   }
-  int fits = orv::pn::Has_Integral_Transitions(net, Testing, 1, list) &&
-             orv::pn::Has_All_Deterministic_Places(net, Testing, list) &&
-             orv::pn::Has_Simulable_Places(net, Testing, list);
+  // The checks' messages go to standard output as each check ends.
+  auto passes = [](const orv::pn::Check& check) {
+    orv::pn::Write_Messages(check.messages, stdout);
+    return check.ok;
+  };
+  int fits = passes(orv::pn::Has_Integral_Transitions(net, Testing, 1, list)) &&
+             passes(orv::pn::Has_All_Deterministic_Places(net, Testing, list)) &&
+             passes(orv::pn::Has_Simulable_Places(net, Testing, list));
   // A priority competition is resolved inside the recursion: the place and
   // all the transitions it feeds must be equational.
   for (int p = 0; fits && p < net.Nb_Places; ++p) {
@@ -221,7 +227,10 @@ bool fits_the_split(Options& o, const PetriNet& net, bool debug, orv::Output_Gua
   // A law no simulator can draw is refused as the other simulators refuse it.
   if (fits && !orv::gen::Laws_Drawable(net)) fits = 0;
   if (fits) {
-    o.gen.Scale = orv::pn::Find_Time_Scale(net, 1, o.gen.Scale, o.testing, &bad, debug);
+    const orv::pn::Time_Scale found =
+        orv::pn::Find_Time_Scale(net, 1, o.gen.Scale, o.testing, &bad, debug);
+    orv::pn::Write_Messages(found.messages, stdout);
+    o.gen.Scale = found.scale;
     fits = o.gen.Scale != 0;
     if (debug && fits) std::printf("%s: time scale found: %d\n", kProg, o.gen.Scale);
   }
@@ -247,12 +256,15 @@ bool redirect_output(const Options& o, orv::Output_Guard& out) {
 }
 
 bool find_layers(const PetriNet& net, orv::pn::LAYER_STRUCT& layers, bool debug) {
-  if (!orv::pn::topological_analysis(net, &layers, debug)) {
+  orv::pn::Layering layering = orv::pn::topological_analysis(net, debug);
+  orv::pn::Write_Messages(layering.messages, stdout);
+  if (!layering.ok) {
     std::fprintf(stderr, "Topological analysis failed: ");
     std::fprintf(stderr, "look for an zero-time cycle.\n");
     return false;
   }
-  if (debug) orv::pn::Dump_Layer_Struct(layers);
+  layers = std::move(layering.layers);
+  if (debug) std::fputs(orv::pn::Layer_Struct_Text(layers).c_str(), stdout);
   return true;
 }
 

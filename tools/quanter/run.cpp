@@ -91,6 +91,12 @@ int whole_scale(const orv::pn::PetriNet& net) {
   return 0;
 }
 
+// The checks' messages go to standard output as each check ends.
+bool passes(const orv::pn::Check& check) {
+  orv::pn::Write_Messages(check.messages, stdout);
+  return check.ok != 0;
+}
+
 // Inhibitor arcs have no meaning in the counter recursion.
 // The arcs are scanned whatever the net's flag says, so that the place can be
 // named.
@@ -138,11 +144,14 @@ int Run(const Options& o) {
 
   int scale = 0;
   bool time_scale_checked = false;
-  if (orv::pn::Has_All_Deterministic_Objects(*net, 0, nullptr) &&
-      orv::pn::Has_Simulable_Places(*net, 0, nullptr) &&
-      orv::pn::Has_Real_Sources(*net, 0, nullptr) && has_no_inhibitor(*net)) {
+  if (passes(orv::pn::Has_All_Deterministic_Objects(*net, 0, nullptr)) &&
+      passes(orv::pn::Has_Simulable_Places(*net, 0, nullptr)) &&
+      passes(orv::pn::Has_Real_Sources(*net, 0, nullptr)) && has_no_inhibitor(*net)) {
     time_scale_checked = true;
-    scale = orv::pn::Find_Time_Scale(*net, 1, o.run.Scale, 0, nullptr, debug);
+    const orv::pn::Time_Scale found =
+        orv::pn::Find_Time_Scale(*net, 1, o.run.Scale, 0, nullptr, debug);
+    orv::pn::Write_Messages(found.messages, stdout);
+    scale = found.scale;
   }
   if (scale == 0) {
     refuse();
@@ -156,12 +165,14 @@ int Run(const Options& o) {
     return -1;
   }
 
-  orv::pn::LAYER_STRUCT layers;
-  if (!orv::pn::topological_analysis(*net, &layers, debug)) {
+  orv::pn::Layering layering = orv::pn::topological_analysis(*net, debug);
+  orv::pn::Write_Messages(layering.messages, stdout);
+  if (!layering.ok) {
     std::printf("%s: zero time cycle encountered. No simulation.\n", kProg);
     return -1;
   }
-  if (debug) orv::pn::Dump_Layer_Struct(layers);
+  const orv::pn::LAYER_STRUCT& layers = layering.layers;
+  if (debug) std::fputs(orv::pn::Layer_Struct_Text(layers).c_str(), stdout);
 
   if (static_cast<long long>(scale) * o.run.Tmax > INT_MAX) {
     std::printf("%s: error: -tmax %d is too long at time scale %d. No simulation.\n", kProg,

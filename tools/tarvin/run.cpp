@@ -2,8 +2,6 @@
 // the time scale, and the fragments or the list of refused elements.
 #include "run.h"
 
-#include <unistd.h>
-
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -20,27 +18,22 @@ namespace {
 using orv::pn::PetriNet;
 using orv::pn::Report;
 
-// Under -zel the list is all the stream holds: the checks' own messages are
-// sent to standard error meanwhile.
-class Messages_To_Stderr {
- public:
-  explicit Messages_To_Stderr(bool on) {
-    if (!on) return;
+// The checks' messages go to standard output as each check ends; under
+// "-zel" the list is all that stream holds, and they go to standard error.
+struct Check_Messages {
+  bool to_stderr;
+  void write(const orv::pn::Messages& messages) const {
+    if (!to_stderr) {
+      orv::pn::Write_Messages(messages, stdout);
+      return;
+    }
     std::fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    if (saved_ >= 0) dup2(STDERR_FILENO, STDOUT_FILENO);
+    orv::pn::Write_Messages(messages, stderr);
   }
-  ~Messages_To_Stderr() {
-    if (saved_ < 0) return;
-    std::fflush(stdout);
-    dup2(saved_, STDOUT_FILENO);
-    close(saved_);
+  int passes(const orv::pn::Check& check) const {
+    write(check.messages);
+    return check.ok;
   }
-  Messages_To_Stderr(const Messages_To_Stderr&) = delete;
-  Messages_To_Stderr& operator=(const Messages_To_Stderr&) = delete;
-
- private:
-  int saved_ = -1;
 };
 
 // In report mode two of the checks stay silent: the refused elements are
@@ -96,12 +89,12 @@ int Run(Options o, orv::Output_Guard& out) {
 
   int fits;
   {
-    Messages_To_Stderr redirect(o.zel != 0);
+    const Check_Messages checks{o.zel != 0};
     Report* list = o.testing ? &bad : nullptr;
     const int sources_too = o.disc_sources ? 0 : 1;
-    fits = orv::pn::Has_Integral_Transitions(*net, o.testing, sources_too, list) &&
-           orv::pn::Has_All_Deterministic_Places(*net, o.testing, list) &&
-           orv::pn::Has_Simulable_Places(*net, o.testing, list);
+    fits = checks.passes(orv::pn::Has_Integral_Transitions(*net, o.testing, sources_too, list)) &&
+           checks.passes(orv::pn::Has_All_Deterministic_Places(*net, o.testing, list)) &&
+           checks.passes(orv::pn::Has_Simulable_Places(*net, o.testing, list));
     // A loop that gives back more or fewer tokens than it takes is run by
     // the recursion, which draws no delays: it needs a constant one.
     for (int t = 0; fits && t < net->Nb_Trans; ++t) {
@@ -117,7 +110,10 @@ int Run(Options o, orv::Output_Guard& out) {
       fits = 0;
     }
     if (fits) {
-      o.scale = orv::pn::Find_Time_Scale(*net, sources_too, o.scale, o.testing, list, debug);
+      const orv::pn::Time_Scale found =
+          orv::pn::Find_Time_Scale(*net, sources_too, o.scale, o.testing, list, debug);
+      checks.write(found.messages);
+      o.scale = found.scale;
       fits = o.scale != 0;
     }
   }
@@ -145,13 +141,15 @@ int Run(Options o, orv::Output_Guard& out) {
     return -4;
   }
 
-  orv::pn::LAYER_STRUCT layers;
-  if (!orv::pn::topological_analysis(*net, &layers, debug)) {
+  orv::pn::Layering layering = orv::pn::topological_analysis(*net, debug);
+  orv::pn::Write_Messages(layering.messages, stdout);
+  if (!layering.ok) {
     std::fprintf(stderr, "Topological analysis failed: ");
     std::fprintf(stderr, "look for an zero-time cycle.\n");
     return -3;
   }
-  if (debug) orv::pn::Dump_Layer_Struct(layers);
+  const orv::pn::LAYER_STRUCT& layers = layering.layers;
+  if (debug) std::fputs(orv::pn::Layer_Struct_Text(layers).c_str(), stdout);
 
   // The fragments that could be written are kept even when one could not.
   out.keep_on_failure();

@@ -22,11 +22,11 @@ NetPtr read(const std::string& text) {
   return net;
 }
 
-template <class F>
-std::string out_of(F f) {
-  testing::internal::CaptureStdout();
-  f();
-  return testing::internal::GetCapturedStdout();
+// The messages as they would be printed.
+std::string text(const Messages& m) {
+  std::string all;
+  for (const std::string& s : m) all += s;
+  return all;
 }
 
 std::vector<int> entries(const Report& r) {
@@ -87,10 +87,9 @@ TEST(Analysis, TimeScale) {
   };
   for (const Case& c : cases) {
     NetPtr net = read(c.net);
-    int r = -1;
-    std::string out = out_of([&] { r = Find_Time_Scale(*net, c.sources_also, c.scale, 0, nullptr); });
-    EXPECT_EQ(r, c.result) << c.what;
-    EXPECT_EQ(out, c.message) << c.what;
+    Time_Scale r = Find_Time_Scale(*net, c.sources_also, c.scale, 0, nullptr);
+    EXPECT_EQ(r.scale, c.result) << c.what;
+    EXPECT_EQ(r.messages, *c.message ? Messages{c.message} : Messages{}) << c.what;
   }
 }
 
@@ -101,28 +100,36 @@ TEST(Analysis, TimeScaleSources) {
       "Transitions <- 2\nPlaces <- 1\nT 1 \"src\" E 1.0 , 1 ;\nT 2 C 0.5 ;\n"
       "P 1 C 0.0 0 , 2 ;\n";
   NetPtr net = read(text);
-  EXPECT_EQ(out_of([&] { EXPECT_EQ(Find_Time_Scale(*net, 0, 10, 0, nullptr), 2); }), "");
-  EXPECT_EQ(out_of([&] { EXPECT_EQ(Find_Time_Scale(*net, 0, 10, 0, nullptr, true), 2); }),
-            "Trans. 0 (src) has non integer delay... but that's ok.\n");
-  EXPECT_EQ(out_of([&] { EXPECT_EQ(Find_Time_Scale(*net, 1, 10, 0, nullptr), 0); }),
-            "Trans. 0 (src) has non integer delay.\n");
+  Time_Scale r = Find_Time_Scale(*net, 0, 10, 0, nullptr);
+  EXPECT_EQ(r.scale, 2);
+  EXPECT_EQ(r.messages, Messages{});
+  r = Find_Time_Scale(*net, 0, 10, 0, nullptr, true);
+  EXPECT_EQ(r.scale, 2);
+  EXPECT_EQ(r.messages, Messages{"Trans. 0 (src) has non integer delay... but that's ok.\n"});
+  r = Find_Time_Scale(*net, 1, 10, 0, nullptr);
+  EXPECT_EQ(r.scale, 0);
+  EXPECT_EQ(r.messages, Messages{"Trans. 0 (src) has non integer delay.\n"});
   // A transition recycling itself through its own place is a source too.
   NetPtr rec = read("Transitions <- 1\nPlaces <- 1\nT 1 E 1.0 , 1 ;\nP 1 C 0.0 1 0.0 , 1 ;\n");
   EXPECT_EQ(Is_Source_Transition(*rec, 0), 1);
-  EXPECT_EQ(out_of([&] { EXPECT_EQ(Find_Time_Scale(*rec, 0, 10, 0, nullptr), 1); }), "");
+  r = Find_Time_Scale(*rec, 0, 10, 0, nullptr);
+  EXPECT_EQ(r.scale, 1);
+  EXPECT_EQ(r.messages, Messages{});
 }
 
 TEST(Analysis, TimeScaleTestingListsEveryBadObject) {
   NetPtr net = read(loop("E 1.0", "U 1.0 2.0", "C 0.25 0", "C 0.5 0"));
   Report bad(1, 0);
-  std::string out = out_of([&] { EXPECT_EQ(Find_Time_Scale(*net, 1, 2, 1, &bad), 0); });
-  EXPECT_EQ(out,
-            "Trans. 0 (a) has non integer delay.\nTrans. 1 (b) has non integer delay.\n"
-            "Place 0 (x) has non integer delay.\n");
+  Time_Scale r = Find_Time_Scale(*net, 1, 2, 1, &bad);
+  EXPECT_EQ(r.scale, 0);
+  EXPECT_EQ(r.messages, (Messages{"Trans. 0 (a) has non integer delay.\n",
+                                  "Trans. 1 (b) has non integer delay.\n",
+                                  "Place 0 (x) has non integer delay.\n"}));
   EXPECT_EQ(entries(bad), (std::vector<int>{0, 0, 0, 1, 1, 0}));
   // Without Testing it stops at the first one.
-  out = out_of([&] { EXPECT_EQ(Find_Time_Scale(*net, 1, 2, 0, nullptr), 0); });
-  EXPECT_EQ(out, "Trans. 0 (a) has non integer delay.\n");
+  r = Find_Time_Scale(*net, 1, 2, 0, nullptr);
+  EXPECT_EQ(r.scale, 0);
+  EXPECT_EQ(r.messages, Messages{"Trans. 0 (a) has non integer delay.\n"});
 }
 
 TEST(Analysis, DeterminismPredicates) {
@@ -130,19 +137,29 @@ TEST(Analysis, DeterminismPredicates) {
       "Transitions <- 3\nPlaces <- 2\nT 1 \"a\" E 1.0 , 1 ;\nT 2 C 1.0 , 2 ;\nT 3 \"c\" U 0.0 1.0 ;\n"
       "P 1 E 2.0 0 , 2 ;\nP 2 \"q\" C 0.0 0 , 3 ;\n");
   // Stops at the first failure without report mode.
-  EXPECT_EQ(out_of([&] { EXPECT_EQ(Has_All_Deterministic_Transitions(*net, 0, nullptr), 0); }),
-            "Trans. 0 (a) has non constant delay.\n");
+  Check c = Has_All_Deterministic_Transitions(*net, 0, nullptr);
+  EXPECT_EQ(c.ok, 0);
+  EXPECT_EQ(c.messages, Messages{"Trans. 0 (a) has non constant delay.\n"});
   Report r;
-  EXPECT_EQ(out_of([&] { EXPECT_EQ(Has_All_Deterministic_Objects(*net, 1, &r), 0); }),
-            "Trans. 0 (a) has non constant delay.\nTrans. 2 (c) has non constant delay.\n"
-            "Place 0 () has non constant delay.\n");
+  c = Has_All_Deterministic_Objects(*net, 1, &r);
+  EXPECT_EQ(c.ok, 0);
+  EXPECT_EQ(c.messages, (Messages{"Trans. 0 (a) has non constant delay.\n",
+                                  "Trans. 2 (c) has non constant delay.\n",
+                                  "Place 0 () has non constant delay.\n"}));
   EXPECT_EQ(entries(r), (std::vector<int>{0, 0, 0, 2, 1, 0}));
   // Places are not looked at once the transitions failed, unless reporting.
-  EXPECT_EQ(out_of([&] { EXPECT_EQ(Has_All_Deterministic_Objects(*net, 0, nullptr), 0); }),
-            "Trans. 0 (a) has non constant delay.\n");
+  c = Has_All_Deterministic_Objects(*net, 0, nullptr);
+  EXPECT_EQ(c.ok, 0);
+  EXPECT_EQ(c.messages, Messages{"Trans. 0 (a) has non constant delay.\n"});
+  // Nor when the transitions pass: the places' failure is the verdict.
+  c = Has_All_Deterministic_Places(*net, 0, nullptr);
+  EXPECT_EQ(c.ok, 0);
+  EXPECT_EQ(c.messages, Messages{"Place 0 () has non constant delay.\n"});
   // Tagged objects are skipped.
   net->T[0].Tag = net->T[2].Tag = net->P[0].Tag = 1;
-  EXPECT_EQ(out_of([&] { EXPECT_EQ(Has_All_Deterministic_Objects(*net, 1, &r), 1); }), "");
+  c = Has_All_Deterministic_Objects(*net, 1, &r);
+  EXPECT_EQ(c.ok, 1);
+  EXPECT_EQ(c.messages, Messages{});
 }
 
 TEST(Analysis, RoutingPredicates) {
@@ -155,22 +172,36 @@ TEST(Analysis, RoutingPredicates) {
                     "P 3 \"prio\" C 0.0 0 Competition Priority [ T 3 T 1 ] , 1 , 3 ;\n"
                     "P 4 C 0.0 0 , 2 , 3 ;\n");
   Report r;
-  EXPECT_EQ(out_of([&] { EXPECT_EQ(Has_All_Routing_Places(*net, 1, &r), 0); }),
-            "Place 0 (comp) has competition routing.\nPlace 2 (prio) has competition routing.\n"
-            "Place 3 () has competition routing.\n");
+  Check c = Has_All_Routing_Places(*net, 1, &r);
+  EXPECT_EQ(c.ok, 0);
+  EXPECT_EQ(c.messages, (Messages{"Place 0 (comp) has competition routing.\n",
+                                  "Place 2 (prio) has competition routing.\n",
+                                  "Place 3 () has competition routing.\n"}));
   EXPECT_EQ(entries(r), (std::vector<int>{1, 0, 1, 2, 1, 3}));
   // Priority is simulable only over immediate transitions; the message is
   // left out when the failures are being collected.
   Report s;
-  EXPECT_EQ(out_of([&] { EXPECT_EQ(Has_Simulable_Places(*net, 1, &s), 0); }), "");
+  c = Has_Simulable_Places(*net, 1, &s);
+  EXPECT_EQ(c.ok, 0);
+  EXPECT_EQ(c.messages, Messages{});
   EXPECT_EQ(entries(s), (std::vector<int>{1, 0, 1, 2, 1, 3}));
-  EXPECT_EQ(out_of([&] { EXPECT_EQ(Has_Simulable_Places(*net, 0, nullptr), 0); }),
-            "Place 0 (comp) has competition routing.\n");
+  c = Has_Simulable_Places(*net, 0, nullptr);
+  EXPECT_EQ(c.ok, 0);
+  EXPECT_EQ(c.messages, Messages{"Place 0 (comp) has competition routing.\n"});
+  // The priority place alone names its first timed output.
+  net->P[0].Tag = 1;
+  c = Has_Simulable_Places(*net, 0, nullptr);
+  EXPECT_EQ(c.ok, 0);
+  EXPECT_EQ(c.messages,
+            (Messages{"Place 2 (prio) has competition routing.\n",
+                      "The outputs of a Priority place must be C 0.0: transition 2 () is not.\n"}));
 
   NetPtr ok = read(head + "P 1 C 0.0 0 Competition Priority [ T 2 T 1 ] , 1 , 2 ;\n"
                           "P 2 C 0.0 0 Cyclic [ T 1 T 3 ] , 1 , 3 ;\nP 3 C 0.0 0 Competition , 3 ;\n"
                           "P 4 C 0.0 0 ;\n");
-  EXPECT_EQ(out_of([&] { EXPECT_EQ(Has_Simulable_Places(*ok, 0, nullptr), 1); }), "");
+  c = Has_Simulable_Places(*ok, 0, nullptr);
+  EXPECT_EQ(c.ok, 1);
+  EXPECT_EQ(c.messages, Messages{});
 }
 
 TEST(Analysis, IntegralTransitionsAndSources) {
@@ -178,14 +209,19 @@ TEST(Analysis, IntegralTransitionsAndSources) {
   NetPtr net = read(
       "Transitions <- 3\nPlaces <- 1\nT 1 \"g\" G 0.5 , 1 ;\nT 2 \"e\" E 1.0 , 1 ;\n"
       "T 3 \"u\" U 0.0 1.0 ;\nP 1 C 0.0 0 , 3 ;\n");
-  EXPECT_EQ(out_of([&] { EXPECT_EQ(Has_Integral_Transitions(*net, 0, 0, nullptr), 0); }),
-            "Trans. 2 (u) has non constant/discrete delay.\n");
+  Check c = Has_Integral_Transitions(*net, 0, 0, nullptr);
+  EXPECT_EQ(c.ok, 0);
+  EXPECT_EQ(c.messages, Messages{"Trans. 2 (u) has non constant/discrete delay.\n"});
   Report r;
-  EXPECT_EQ(out_of([&] { EXPECT_EQ(Has_Integral_Transitions(*net, 1, 1, &r), 0); }), "");
+  c = Has_Integral_Transitions(*net, 1, 1, &r);
+  EXPECT_EQ(c.ok, 0);
+  EXPECT_EQ(c.messages, Messages{});
   EXPECT_EQ(entries(r), (std::vector<int>{0, 1, 0, 2}));
   Report s;
-  EXPECT_EQ(out_of([&] { EXPECT_EQ(Has_Real_Sources(*net, 1, &s), 0); }),
-            "Transition 0 (g) has no input.\nTransition 1 (e) has no input.\n");
+  c = Has_Real_Sources(*net, 1, &s);
+  EXPECT_EQ(c.ok, 0);
+  EXPECT_EQ(c.messages, (Messages{"Transition 0 (g) has no input.\n",
+                                  "Transition 1 (e) has no input.\n"}));
   EXPECT_EQ(entries(s), (std::vector<int>{0, 0, 0, 1}));
 }
 
@@ -214,15 +250,17 @@ TEST(Analysis, Measures) {
 
 namespace {
 
+// The messages, then the levels as "-debug" shows them.
 std::string layers_of(const PetriNet& net, int* result = nullptr, bool debug = false) {
-  LAYER_STRUCT l;
-  int r = 0;
-  std::string out = out_of([&] {
-    r = topological_analysis(net, &l, debug);
-    if (r) Dump_Layer_Struct(l);
-  });
-  if (result) *result = r;
-  return out;
+  Layering l = topological_analysis(net, debug);
+  if (result) *result = l.ok;
+  return text(l.messages) + (l.ok ? Layer_Struct_Text(l.layers) : "");
+}
+
+std::vector<std::vector<int>> levels(const LAYER_STRUCT& l) {
+  std::vector<std::vector<int>> all;
+  for (int k = 0; k < l.Nb_Levels; ++k) all.push_back(l.Level[k]->Node_Id);
+  return all;
 }
 
 }  // namespace
@@ -232,7 +270,12 @@ TEST(Analysis, Layers) {
   NetPtr chain = read(
       "Transitions <- 4\nPlaces <- 2\nT 1 C 0.0 , 1 ;\nT 2 C 0.0 , 2 ;\nT 3 C 1.0 ;\nT 4 C 0.0 ;\n"
       "P 1 C 0.0 0 , 2 ;\nP 2 C 0.0 0 , 3 ;\n");
-  EXPECT_EQ(layers_of(*chain),
+  Layering l = topological_analysis(*chain);
+  EXPECT_EQ(l.ok, 1);
+  EXPECT_EQ(levels(l.layers), (std::vector<std::vector<int>>{{0, 3}, {1}, {2}}));
+  EXPECT_EQ(l.messages, Messages{});
+  EXPECT_EQ(l.cycle, std::vector<int>{});
+  EXPECT_EQ(Layer_Struct_Text(l.layers),
             "Layer structure:\nLayer  0: 0 3 \nLayer  1: 1 \nLayer  2: 2 \n");
   // A timed transition upstream breaks the chain.
   chain->T[0].Tr_Law->Parameters[0] = 2.0;
@@ -252,9 +295,12 @@ TEST(Analysis, Layers) {
 TEST(Analysis, ZeroTimeCycle) {
   int r = -1;
   NetPtr net = read(loop("C 0.0", "C 0.0", "C 0.0 1 0.0", "C 0.0 0"));
-  EXPECT_EQ(layers_of(*net, &r),
-            "Error: the network has a zero time cycle.\n1 (a) -> 2 (b) -> 1\n");
-  EXPECT_EQ(r, 0);
+  Layering l = topological_analysis(*net);
+  EXPECT_EQ(l.ok, 0);
+  EXPECT_EQ(l.cycle, (std::vector<int>{0, 1}));
+  EXPECT_EQ(l.layers.Nb_Levels, 0);
+  EXPECT_EQ(l.messages, (Messages{"Error: the network has a zero time cycle.\n",
+                                  "1 (a) -> 2 (b) -> 1\n"}));
   // A place that holds its tokens for a while is no same-instant dependency.
   NetPtr timed = read(loop("C 0.0", "C 0.0", "C 1.0 1 0.0", "C 0.0 0"));
   EXPECT_EQ(layers_of(*timed, &r), "Layer structure:\nLayer  0: 1 \nLayer  1: 0 \n");
@@ -262,6 +308,8 @@ TEST(Analysis, ZeroTimeCycle) {
   // A self-loop never clears; an unnamed transition prints no brackets.
   NetPtr self = read("Transitions <- 2\nPlaces <- 1\nT 1 C 1.0 ;\nT 2 C 0.0 , 1 ;\nP 1 C 0.0 1 0.0 , 2 ;\n");
   EXPECT_EQ(layers_of(*self, &r), "Error: the network has a zero time cycle.\n2 -> 2\n");
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(topological_analysis(*self).cycle, std::vector<int>{1});
 }
 
 // The trace shows the zero-time dependencies (row i marks what transition i
@@ -275,6 +323,7 @@ TEST(Analysis, ZeroTimeCycleTrace) {
   int r = -1;
   EXPECT_EQ(layers_of(*net, &r),
             "Error: the network has a zero time cycle.\n4 (d) -> 5 (e) -> 4\n");
+  EXPECT_EQ(topological_analysis(*net, true).cycle, (std::vector<int>{3, 4}));
   EXPECT_EQ(layers_of(*net, &r, true),
             "Adj matrix:\n     | a\nx    | b\n x   | c\n    x| d\n   x | e\n"
             "Error: the network has a zero time cycle.\n"

@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "petri/analysis.h"
@@ -42,11 +43,17 @@ bool prepare(const std::string& text, int scale_asked, int tmax, int bs, Prepare
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   p.net = orv::pn::Read_Network_Buffer(text, "random.pnl");
-  bool ok = p.net && orv::pn::Has_All_Deterministic_Objects(*p.net, 0, nullptr) &&
-            orv::pn::Has_Simulable_Places(*p.net, 0, nullptr) &&
-            orv::pn::Has_Real_Sources(*p.net, 0, nullptr);
-  if (ok) p.run.Scale = orv::pn::Find_Time_Scale(*p.net, 1, scale_asked, 0, nullptr);
-  ok = ok && p.run.Scale > 0 && orv::pn::topological_analysis(*p.net, &p.layers);
+  bool ok = p.net && orv::pn::Has_All_Deterministic_Objects(*p.net, 0, nullptr).ok &&
+            orv::pn::Has_Simulable_Places(*p.net, 0, nullptr).ok &&
+            orv::pn::Has_Real_Sources(*p.net, 0, nullptr).ok;
+  if (ok) p.run.Scale = orv::pn::Find_Time_Scale(*p.net, 1, scale_asked, 0, nullptr).scale;
+  if (ok && p.run.Scale > 0) {
+    orv::pn::Layering layering = orv::pn::topological_analysis(*p.net);
+    ok = layering.ok != 0;
+    p.layers = std::move(layering.layers);
+  } else {
+    ok = false;
+  }
   testing::internal::GetCapturedStdout();
   testing::internal::GetCapturedStderr();
   if (!ok) return false;
