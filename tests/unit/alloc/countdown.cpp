@@ -11,13 +11,16 @@ bool failed = false;
 long left = 0;
 long counted = 0;
 
+// Where to break in a debugger to see who gets the failure.
+[[gnu::noinline]] void failing() { failed = true; }
+
 // True when this allocation is the one to fail.
 bool fail_now() {
   if (!armed) return false;
   ++counted;
   if (--left > 0) return false;
   armed = false;
-  failed = true;
+  failing();
   return true;
 }
 

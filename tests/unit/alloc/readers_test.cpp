@@ -77,9 +77,24 @@ class Alloc : public ::testing::Test {
   }
 };
 
+TEST_F(Alloc, PnlRead) {
+  sweep_all(fixtures({"examples/*.pnl", "tests/cli/dunvesk/fixtures/*.pnl"},
+                     {"examples/*.pnl", "tests/cli/*/fixtures/*.pnl",
+                      "tests/cli/*/fixtures/*/*.pnl"}),
+            [](const std::string& path) -> orv::alloc::Work {
+              return [path] {
+                orv::pn::NetPtr net = orv::pn::Read_Network(path);
+                Unarmed u;
+                if (!net) return std::string("not read");
+                return undated(
+                    Stream_Text([&](FILE* out) { orv::Write_PN_As_PNL(*net, out, "alloc"); }));
+              };
+            });
+}
+
 // Disabled until fixed: std::bad_alloc escapes the analyses (the first at
 // the 43rd allocation of examples/dispatch.pnl, in the routing check).
-TEST_F(Alloc, DISABLED_PnlReadAnalyseFlatten) {
+TEST_F(Alloc, DISABLED_PnlAnalyseFlatten) {
   sweep_all(fixtures({"examples/*.pnl", "tests/cli/dunvesk/fixtures/*.pnl"},
                      {"examples/*.pnl", "tests/cli/*/fixtures/*.pnl",
                       "tests/cli/*/fixtures/*/*.pnl"}),
@@ -103,9 +118,23 @@ TEST_F(Alloc, DISABLED_PnlReadAnalyseFlatten) {
             });
 }
 
-// Disabled until fixed: std::bad_alloc escapes Read_Network (the first
-// allocation, before the parse).
-TEST_F(Alloc, DISABLED_EglReadTopologyTables) {
+TEST_F(Alloc, EglRead) {
+  sweep_all(fixtures({"examples/*.egl"}, {"examples/*.egl", "tests/cli/*/fixtures/*.egl"}),
+            [](const std::string& path) -> orv::alloc::Work {
+              return [path] {
+                EGL_lineno = 1;  // counts on over reads, and the messages cite it
+                orv::EventGraphPtr g = orv::eg::Read_Network(path);
+                Unarmed u;
+                if (!g) return std::string("not read");
+                return undated(
+                    Stream_Text([&](FILE* out) { orv::Write_EG_As_EGL(*g, out, "alloc"); }));
+              };
+            });
+}
+
+// Disabled until fixed: std::bad_alloc escapes topological_analysis
+// (Make_Adjacency_Matrix), which MP_Tables::Set_Event_Graph calls.
+TEST_F(Alloc, DISABLED_EglTopologyTables) {
   sweep_all(fixtures({"examples/*.egl"}, {"examples/*.egl", "tests/cli/*/fixtures/*.egl"}),
             [](const std::string& path) -> orv::alloc::Work {
               return [path] {
@@ -127,10 +156,10 @@ TEST_F(Alloc, DISABLED_EglReadTopologyTables) {
                   std::vector<double> A;
                   tables.Fill_Slice(A, 3);
                   Unarmed u;
-                  for (double a : A) text += " " + std::to_string(a);
+                  for (double a : A) (text += ' ') += std::to_string(a);
                 }
                 Unarmed u;
-                return text + " " + std::to_string(set);
+                return (text += ' ') += std::to_string(set);
               };
             });
 }
@@ -180,9 +209,7 @@ TEST_F(Alloc, InteractionGraphToBernoulli) {
             });
 }
 
-// Disabled until fixed: an entry that cannot be stored is "Warning: failed
-// to set entry", then a read error, not "memory error".
-TEST_F(Alloc, DISABLED_BernoulliProduct) {
+TEST_F(Alloc, BernoulliProduct) {
   sweep_all(fixtures({"examples/*.bp"}, {"examples/*.bp", "tests/cli/*/fixtures/*.bp"}),
             [](const std::string& path) -> orv::alloc::Work {
               return [path] {
@@ -208,9 +235,7 @@ TEST_F(Alloc, HeapOfPieces) {
             });
 }
 
-// Disabled until fixed: an entry that cannot be stored is dropped with
-// "Warning: failed to set entry" and the read goes on.
-TEST_F(Alloc, DISABLED_MaxPlusMatrix) {
+TEST_F(Alloc, MaxPlusMatrix) {
   sweep_all(fixtures({"tests/fuzz/seeds/maxplus_matrix/*"},
                      {"tests/fuzz/seeds/maxplus_matrix/*", "tests/cli/*/fixtures/*.mpm"}),
             [](const std::string& path) -> orv::alloc::Work {
@@ -230,9 +255,7 @@ TEST_F(Alloc, DISABLED_MaxPlusMatrix) {
             });
 }
 
-// Disabled until fixed: an entry that cannot be stored is dropped with
-// "Warning: failed to set entry": the chain read is not the one written.
-TEST_F(Alloc, DISABLED_MarkovChain) {
+TEST_F(Alloc, MarkovChain) {
   sweep_all(fixtures({"examples/*.mc"}, {"examples/*.mc", "tests/cli/wistroc/fixtures/*.mc"}),
             [](const std::string& path) -> orv::alloc::Work {
               return [path] {
@@ -256,7 +279,7 @@ TEST_F(Alloc, DISABLED_AtmConfiguration) {
                 std::string text = ok ? "read" : "not read";
                 for (int s = 0; ok && s < cf.NbSession; ++s)
                   for (int k = 0; k < cf.NbSwitch; ++k)
-                    for (int r : cf.route(s, k)) text += " " + std::to_string(r);
+                    for (int r : cf.route(s, k)) (text += ' ') += std::to_string(r);
                 return text;
               };
             });

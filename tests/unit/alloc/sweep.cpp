@@ -86,7 +86,9 @@ bool says_no_memory(const Outcome& o) {
                  [](unsigned char c) { return std::tolower(c); });
   return all.find("not enough memory") != std::string::npos ||
          all.find("memory error. not enough space") != std::string::npos ||
-         all.find("could not allocate memory") != std::string::npos;
+         all.find("could not allocate memory") != std::string::npos ||
+         // the sparse matrix readers' word for an entry they could not store
+         all.find("failed to set entry") != std::string::npos;
 }
 
 long next_n(long n) {
@@ -112,7 +114,10 @@ Sweep_Result Sweep(const std::string& name, const Work& work, bool may_throw) {
   for (long n = 1;; n = next_n(n)) {
     const Outcome o = run_once(work, n);
     if (!o.failed) {
-      EXPECT_TRUE(o == ref) << name << ": a run with no allocation failing differs";
+      EXPECT_TRUE(o == ref) << name << ": a run with no allocation failing differs\nstdout: "
+                            << o.out << "\nstderr: " << o.err << "\nresult: " << o.result
+                            << "\nexpected stdout: " << ref.out
+                            << "\nexpected stderr: " << ref.err;
       break;
     }
     ++r.runs;
