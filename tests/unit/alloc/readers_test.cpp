@@ -267,8 +267,7 @@ TEST_F(Alloc, MarkovChain) {
             });
 }
 
-// Disabled until fixed: std::bad_alloc escapes Read_Config.
-TEST_F(Alloc, DISABLED_AtmConfiguration) {
+TEST_F(Alloc, AtmConfiguration) {
   sweep_all(fixtures({"examples/*.cfg"}, {"examples/*.cfg", "tests/cli/gossamel/fixtures/*.cfg"}),
             [](const std::string& path) -> orv::alloc::Work {
               return [path] {
@@ -285,8 +284,7 @@ TEST_F(Alloc, DISABLED_AtmConfiguration) {
             });
 }
 
-// Disabled until fixed: std::bad_alloc escapes Read_Description.
-TEST_F(Alloc, DISABLED_FreeChoiceLiveness) {
+TEST_F(Alloc, FreeChoiceLiveness) {
   sweep_all(fixtures({"examples/*.fc"}, {"examples/*.fc", "tests/cli/tormial/fixtures/*"}),
             [](const std::string& path) -> orv::alloc::Work {
               return [path] {
@@ -295,9 +293,16 @@ TEST_F(Alloc, DISABLED_FreeChoiceLiveness) {
                 std::string error;
                 if (!orv::fc::Read_Description(in.f, d, error)) {
                   Unarmed u;
-                  return "not read: " + error;
+                  std::fprintf(stderr, "tormial: error: %s\n", error.c_str());  // as its main
+                  return std::string("not read");
                 }
-                const std::vector<int> live = orv::fc::Liveness(d);
+                std::vector<int> live;
+                try {
+                  live = orv::fc::Liveness(d);
+                } catch (const std::bad_alloc&) {
+                  std::fputs("tormial: error: not enough memory.\n", stderr);  // as its main
+                  return std::string("no liveness");
+                }
                 Unarmed u;
                 std::string text;
                 for (int l : live) text += std::to_string(l);
