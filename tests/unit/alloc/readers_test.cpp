@@ -11,6 +11,7 @@
 #include "atm/atm.h"
 #include "common/egl_writer.h"
 #include "countdown.h"
+#include "data.h"
 #include "eventgraph/egl_reader.h"
 #include "eventgraph/mp_tables.h"
 #include "eventgraph/topology.h"
@@ -323,6 +324,22 @@ TEST_F(Alloc, DISABLED_ResourcesTable) {
                 Unarmed u;
                 if (status != orv::zembrot::Read_Status::Ok) return std::string("not read");
                 return Stream_Text([&](FILE* out) { orv::zembrot::Write_Header(out, records); });
+              };
+            });
+}
+
+TEST_F(Alloc, RoutedQueues) {
+  sweep_all(fixtures({"examples/alternate.dat", "tests/cli/stelvic/fixtures/both.dat"},
+                     {"examples/alternate.dat", "tests/cli/stelvic/fixtures/*"}),
+            [](const std::string& path) -> orv::alloc::Work {
+              return [path] {
+                In in(path);
+                stelvic::Data d;
+                const int status = stelvic::Read_Data(in.f, d, false);
+                Unarmed u;
+                std::string text = std::to_string(status);
+                for (int r : d.Routing) (text += ' ') += std::to_string(r);
+                return text;
               };
             });
 }
