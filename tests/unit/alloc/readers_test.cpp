@@ -94,7 +94,8 @@ TEST_F(Alloc, PnlRead) {
 }
 
 // Disabled until fixed: std::bad_alloc escapes the analyses (the first at
-// the 43rd allocation of examples/dispatch.pnl, in the routing check).
+// the 43rd allocation of examples/dispatch.pnl: Add_Report_Entry, called by
+// Has_All_Routing_Places).
 TEST_F(Alloc, DISABLED_PnlAnalyseFlatten) {
   sweep_all(fixtures({"examples/*.pnl", "tests/cli/dunvesk/fixtures/*.pnl"},
                      {"examples/*.pnl", "tests/cli/*/fixtures/*.pnl",
