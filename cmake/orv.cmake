@@ -71,3 +71,12 @@ function(orv_resources target table)
   target_sources(${owner} PRIVATE ${dir}/resources.h ${dir}/resource_table.cpp)
   target_include_directories(${owner} PUBLIC ${dir})
 endfunction()
+
+# bison 3.8 declares the constructor of its parser stack noexcept, yet it
+# allocates: memory running out there would end the program instead of
+# failing the read. The generated header loses that noexcept.
+function(orv_bison_may_throw name)
+  add_custom_command(OUTPUT ${BISON_${name}_OUTPUT_SOURCE} APPEND
+    COMMAND sed -i "s/stack (size_type n = 200) YY_NOEXCEPT/stack (size_type n = 200)/"
+            ${BISON_${name}_OUTPUT_HEADER})
+endfunction()

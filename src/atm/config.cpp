@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "atm/atm.h"
@@ -233,7 +234,9 @@ int CONFIG::port(int k, int s) const {
   return it != c.end() && it->s == s ? static_cast<int>(it - c.begin()) + 1 : 1;
 }
 
-bool Read_Config(FILE* in, CONFIG& cf, FILE* msg) {
+namespace {
+
+bool read_config(FILE* in, CONFIG& cf, FILE* msg) {
   if (!read_switches(in, cf, msg) || !read_session_count(in, cf)) return false;
   // The count is only a claim: each session's rows are made as it is read,
   // so a short text cannot make the tables of millions of sessions.
@@ -253,6 +256,17 @@ bool Read_Config(FILE* in, CONFIG& cf, FILE* msg) {
   for (int s = 0; s < cf.NbSession; ++s)
     if (!read_session(in, cf, s, msg, bad_law)) return false;
   return true;
+}
+
+}  // namespace
+
+bool Read_Config(FILE* in, CONFIG& cf, FILE* msg) {
+  try {
+    return read_config(in, cf, msg);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: error: not enough memory.\n", kTag);
+    return false;
+  }
 }
 
 }  // namespace orv::atm

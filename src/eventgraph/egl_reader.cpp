@@ -39,7 +39,13 @@ EventGraphPtr run_parse(Read_Context& ctx) {
 EventGraphPtr Read_Network(FILE* in, Read_Context& ctx) {
   if (in == nullptr) return nullptr;
   std::string text;
-  const Read_Result got = Read_Whole_Stream(in, text);
+  Read_Result got;
+  try {
+    got = Read_Whole_Stream(in, text);
+  } catch (const std::bad_alloc&) {
+    no_memory("Event Graph");
+    return nullptr;
+  }
   if (got == Read_Result::Read_Error) {
     std::fputs("Error: input in flex scanner failed\n", stderr);
     return nullptr;

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "common/args.h"
@@ -236,8 +237,10 @@ bool Read_Chain(FILE* in, MARKOV_CHAIN& Chain, bool debug) {
     return read_chain(in, Chain, debug);
   } catch (const Word_Too_Long&) {
     Print_Word_Too_Long(stdout, kTag);
-    return false;
+  } catch (const std::bad_alloc&) {
+    error("not enough memory");
   }
+  return false;
 }
 
 bool Read_Chain(const std::string& File_Name, MARKOV_CHAIN& Chain, bool debug) {

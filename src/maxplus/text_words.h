@@ -7,21 +7,25 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "common/read_text.h"
 
 namespace orv::mp::text {
 
-// `read()`'s result, or `failed` after the message when a word was too long.
+// `read()`'s result, or `failed` after the message when a word was too long
+// or memory ran out.
 template <class R, class Read>
 R bounded(FILE* out, const char* tag, R failed, Read&& read) {
   try {
     return read();
   } catch (const Word_Too_Long&) {
     Print_Word_Too_Long(out, tag);
-    return failed;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: memory error. Not enough space.\n", tag);
   }
+  return failed;
 }
 
 // The whole word is a decimal integer within int.

@@ -26,8 +26,13 @@ int Read_Data(FILE* in, Data& d, bool force) {
     std::fprintf(stderr, "%s: error: bad number of queues (%d).\n", kProg, d.N);
     return -1;
   }
-  d.service.assign(d.N + 1, 0.0);
-  d.weight.assign(d.N + 1, 0.0);
+  try {
+    d.service.assign(d.N + 1, 0.0);
+    d.weight.assign(d.N + 1, 0.0);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: error: could not allocate memory.\n", kProg);
+    return -1;
+  }
   // A negative or endless service time would make no queue at all.
   for (int q = 1; q <= d.N; ++q)
     if (std::fscanf(in, "%lf", &d.service[q]) != 1 || !(d.service[q] >= 0) ||

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 
 namespace orv::fc {
 
@@ -137,8 +138,10 @@ bool Read_Description(FILE* in, Description& d, std::string& error) {
     return read_description(in, d, error);
   } catch (const Word_Too_Long&) {
     error = Word_Too_Long_Text();
-    return false;
+  } catch (const std::bad_alloc&) {
+    error = "not enough memory.";
   }
+  return false;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // tormial: which transitions of a free-choice net are live, from the matrix
 // description prennic writes.
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "common/args.h"
@@ -52,7 +53,13 @@ int main(int argc, char** argv) {
     return out.finish(-1);
   }
 
-  std::vector<int> vivant = orv::fc::Liveness(d);
+  std::vector<int> vivant;
+  try {
+    vivant = orv::fc::Liveness(d);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: error: not enough memory.\n", prog);
+    return out.finish(-1);
+  }
 
   if (to_file && !out.redirect_stdout(out_file, false)) {
     std::fprintf(stderr, "cannot open file %s\n", out_file.c_str());
