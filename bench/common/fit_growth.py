@@ -72,3 +72,13 @@ def measure(builds, sizes, command, reps, label="size", base=None):
         print(f"growth exponent {name}: time {slope(sizes, ts):.2f}, peak memory {slope(sizes, ms):.2f}{above}"
               f" ({label} {sizes[0]} to {sizes[-1]})")
     return figures
+
+
+def builds_and_reps(argv):
+    """The builds to measure and the repetitions, from a script's
+    "BIN_DIR [OLD_BIN_DIR] [REPS]": with an older build, both in turn."""
+    builds = [("build", argv[1])]
+    if len(argv) > 2 and argv[2]:
+        builds = [("old", argv[2]), ("new", argv[1])]
+    reps = int(argv[3]) if len(argv) > 3 else 3
+    return builds, reps

@@ -14,12 +14,9 @@ import tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "common"))
-from fit_growth import measure  # noqa: E402
+from fit_growth import builds_and_reps, measure  # noqa: E402
 
-builds = [("build", sys.argv[1])]
-if len(sys.argv) > 2 and sys.argv[2]:
-    builds = [("old", sys.argv[2]), ("new", sys.argv[1])]
-reps = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+builds, reps = builds_and_reps(sys.argv)
 
 with tempfile.TemporaryDirectory() as work:
     def graph(n):

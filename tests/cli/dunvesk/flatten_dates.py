@@ -22,12 +22,11 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "yarrisk"))
-from reference import simulate  # noqa: E402
+from reference import parse_egl, simulate  # noqa: E402
 
 WARN = re.compile(r'dunvesk: warning: place (\d+)->(\d+) "(\w+)": (.*); '
                   r'its first firings change \(-split keeps them\)\.')
 DOWN_WHY = "its lags differ from those of a place sharing its chain"
-TOKEN = re.compile(r'"[^"]*"|[^\s,;]+|[,;]')
 
 
 def build(rnd):
@@ -78,28 +77,6 @@ def egl(fire, places):
         out.append(line + " ;")
     return "\n".join(out) + "\n"
 
-
-def parse_egl(text):
-    """Firing times and per-transition places (down, law, lags) of an EGL
-    text with constant laws only."""
-    body = " ".join(l.split("#")[0] for l in text.splitlines() if not l.startswith("Size"))
-    size = int(re.search(r"Size <- (\d+)", text).group(1))
-    fire, lines = [0.0] * size, [[] for _ in range(size)]
-    for stmt in body.split(";"):
-        tok = [t for t in TOKEN.findall(stmt) if not t.startswith('"')]
-        if not tok:
-            continue
-        t = int(tok[0]) - 1
-        assert tok[1] == "C", stmt
-        fire[t] = float(tok[2])
-        i = 3
-        while i < len(tok):
-            assert tok[i] == ",", stmt
-            d, law, h, m = int(tok[i + 1]) - 1, tok[i + 2], float(tok[i + 3]), int(tok[i + 4])
-            assert law == "C", stmt
-            lines[t].append((d, ("C", [h]), [float(x) for x in tok[i + 5:i + 5 + m]]))
-            i += 5 + m
-    return fire, lines
 
 
 def dates(fire, lines, nevt):

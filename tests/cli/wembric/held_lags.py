@@ -23,9 +23,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "yarrisk"))
-from reference import simulate  # noqa: E402
+from reference import parse_egl, simulate  # noqa: E402
 
-TOKEN = re.compile(r'"[^"]*"|[^\s,;]+|[,;]')
 WARN = re.compile(r'wembric: warning: place (\d+) "(\w+)": (.*)\.')
 WHY = {"random": "its holding law is not constant and EGL adds it to the lags; "
                  "lags written as read",
@@ -88,23 +87,6 @@ def pnl_dates(fire, places, nevt):
             date(d, k)
     return X
 
-
-def parse_egl(text):
-    body = " ".join(l.split("#")[0] for l in text.splitlines() if not l.startswith("Size"))
-    size = int(re.search(r"Size <- (\d+)", text).group(1))
-    fire, lines = [0.0] * size, [[] for _ in range(size)]
-    for stmt in body.split(";"):
-        tok = [t for t in TOKEN.findall(stmt) if not t.startswith('"')]
-        if not tok:
-            continue
-        t = int(tok[0]) - 1
-        fire[t] = float(tok[2])
-        i = 3
-        while i < len(tok):
-            d, law, h, m = int(tok[i + 1]) - 1, tok[i + 2], float(tok[i + 3]), int(tok[i + 4])
-            lines[t].append((d, (law, [h]), [float(x) for x in tok[i + 5:i + 5 + m]]))
-            i += 5 + m
-    return fire, lines
 
 
 def main():

@@ -14,6 +14,7 @@ Usage: reference.py   (from this folder; rewrites both files)
 """
 import math
 import random
+import re
 
 NEVT, BS = 13, 4
 
@@ -101,6 +102,30 @@ def write_egl(fire, lines):
         out.append(f"{t + 1} {law_text(law)}{places} ;")
     return "\n".join(out) + "\n"
 
+
+
+TOKEN = re.compile(r'"[^"]*"|[^\s,;]+|[,;]')
+
+
+def parse_egl(text):
+    """Firing times and per-transition places (down, law, lags) of an EGL
+    text whose laws take one parameter, as simulate() takes them."""
+    body = " ".join(l.split("#")[0] for l in text.splitlines() if not l.startswith("Size"))
+    size = int(re.search(r"Size <- (\d+)", text).group(1))
+    fire, lines = [0.0] * size, [[] for _ in range(size)]
+    for stmt in body.split(";"):
+        tok = [t for t in TOKEN.findall(stmt) if not t.startswith('"')]
+        if not tok:
+            continue
+        t = int(tok[0]) - 1
+        fire[t] = float(tok[2])
+        i = 3
+        while i < len(tok):
+            assert tok[i] == ",", stmt
+            d, law, h, m = int(tok[i + 1]) - 1, tok[i + 2], float(tok[i + 3]), int(tok[i + 4])
+            lines[t].append((d, (law, [h]), [float(x) for x in tok[i + 5:i + 5 + m]]))
+            i += 5 + m
+    return fire, lines
 
 def simulate(fire, lines, nevt, B):
     rng = GlibcRandom()
