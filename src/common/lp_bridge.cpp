@@ -98,8 +98,7 @@ std::string shell_quote(const std::string& s) {
 
 // "" when the directory cannot be made.
 std::string make_private_dir() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string templ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/orv-lp.XXXXXX";
+  std::string templ = Temp_Dir() + "/orv-lp.XXXXXX";
   if (::mkdtemp(templ.data()) == nullptr) return "";
   Remove_On_Signal(templ);
   return templ;
