@@ -51,7 +51,7 @@ Resources get_resources(const RESOURCE_TABLE& table, const char* Tool_Name, int 
       value[0] = '/';
       candidate = home ? std::string(home) + value : value;
       r.Looked[ui] = Resources::Under_Home;
-    } else if (!(!value.empty() && value[0] == '/') && path) {
+    } else if ((value.empty() || value[0] != '/') && path) {
       r.Looked[ui] = Resources::Along_Path;
     }
 
