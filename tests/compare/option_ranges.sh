@@ -23,8 +23,6 @@ cmpone() {
 vals="x -1 0 1 2 3 10000 10001 100000 100001 1e6 2147483647 99999999999 -2147483648"
 egl=$root/examples/line.egl
 for v in $vals; do
-  cmpone zonfet -nmax $v -f $root/examples/kite.heap
-  cmpone zonfet -order $v -f $root/examples/kite.heap
   cmpone tarvin -tmax $v -f /nonexistent
   cmpone quanter -bs $v -f /nonexistent
   cmpone quanter -scale $v -f /nonexistent
@@ -38,7 +36,7 @@ for v in $vals; do
   cmpone morvane -nrep $v -f /nonexistent
   cmpone forvale -nevt $v -f /nonexistent
   cmpone pelmark -nevt $v -f /nonexistent
-  cmpone rasmund -nbcycles $v -f /nonexistent
+  cmpone yelvorn -nmax $v -f /nonexistent
 done
 # xandrel draws a graph of the size: only sizes that end quickly.
 xvals="x -1 0 1 2 3 1e6 2147483647 99999999999 -2147483648"
@@ -49,8 +47,14 @@ for v in $xvals; do
 done
 cmpone xandrel -t komplete -s 2147483646 2
 cmpone xandrel -t komplete -s 2 2147483646
+# Programs that run as long as the value says: only values that end quickly.
+for v in x -1 0 1 2 3 1e6 99999999999 -2147483648; do
+  cmpone zonfet -nmax $v -f $root/examples/kite.heap
+  cmpone zonfet -order $v -f $root/examples/kite.heap
+  cmpone rasmund -nbcycles $v -f /nonexistent
+done
 # missing values, and a second error after the first
-for p in "zonfet -nmax" "zonfet -order" "tarvin -tmax" "quanter -bs" "quanter -scale" "quanter -tmax" "ilvaris -dx" "ilvaris -n" "cadrix -moment" "yarrisk -nevt" "kelvarn -nevt" "kelvarn -nrep" "morvane -nevt" "morvane -nrep" "forvale -nevt" "pelmark -nevt" "rasmund -nbcycles" "xandrel -s" "xandrel -t komplete -s"; do
+for p in "zonfet -nmax" "zonfet -order" "tarvin -tmax" "quanter -bs" "quanter -scale" "quanter -tmax" "ilvaris -dx" "ilvaris -n" "cadrix -moment" "yarrisk -nevt" "kelvarn -nevt" "kelvarn -nrep" "morvane -nevt" "morvane -nrep" "forvale -nevt" "pelmark -nevt" "rasmund -nbcycles" "yelvorn -nmax" "xandrel -s" "xandrel -t komplete -s"; do
   cmpone $p
   cmpone $p -5 -bogus
   cmpone $p 5 -v
