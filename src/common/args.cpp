@@ -25,6 +25,12 @@ bool Args::report(const char* fmt) {
   failed_ = true;
   return false;
 }
+
+bool Args::refuse_value(const char* fmt) {
+  std::fprintf(msg_, fmt, prog_.c_str(), argv_[pos_ - 1]);
+  failed_ = true;
+  return false;
+}
 #pragma GCC diagnostic pop
 
 bool Args::take_word(std::string& out, const char* fmt) {
@@ -53,6 +59,16 @@ bool Args::take_int(int& out) { return take_int(out, "%s: integer expected after
 bool Args::take_present_int(int& out) {
   if (halted() || pos_ + 1 >= argc_) return report("%s: argument missing after %s\n");
   return take_int(out);
+}
+
+bool Args::take_int_in(int& out, int lo, int hi, const char* fmt) {
+  if (!take_int(out, fmt)) return false;
+  return out >= lo && out <= hi ? true : refuse_value(fmt);
+}
+
+bool Args::take_present_int_in(int& out, int lo, int hi) {
+  if (!take_present_int(out)) return false;
+  return out >= lo && out <= hi ? true : refuse_value("%s: integer expected after %s\n");
 }
 
 bool Args::take_real(double& out, const char* fmt) {

@@ -3,6 +3,7 @@
 // skipped with a warning on standard error.
 #pragma once
 
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -33,6 +34,12 @@ class Args {
   // An integer whose absence is told apart from a word that is not one:
   // "argument missing" when nothing follows, "integer expected" otherwise.
   bool take_present_int(int& out);
+  // An integer that must lie in [lo, hi]: one outside is refused with the
+  // message of one that does not read (fmt gets prog, option), and out
+  // keeps it.
+  bool take_int_in(int& out, int lo, int hi = INT_MAX,
+                   const char* fmt = "%s: integer expected after %s\n");
+  bool take_present_int_in(int& out, int lo, int hi = INT_MAX);
   // A value with a message of the program's own: fmt gets (prog, option).
   bool take_word(std::string& out, const char* fmt);
   bool take_int(int& out, const char* fmt);
@@ -97,6 +104,8 @@ class Args {
 
  private:
   bool report(const char* fmt);
+  // The option of a value just taken refused: fmt gets (prog, option).
+  bool refuse_value(const char* fmt);
   // An error ends the scan unless the program keeps going.
   bool halted() const { return failed_ && !keep_going_; }
   int argc_;

@@ -41,24 +41,24 @@ const std::string& Compiled_Run::name_simulator(const std::string& name) {
 }
 
 bool Compiled_Run::names_free(const std::vector<std::string>& work,
-                              const std::vector<std::string>& given, const char* model_noun) const {
-  // Each work file is another's use: two names for one file are refused.
-  std::vector<std::string> uses = given;
-  for (const std::string& f : work) {
-    const int hit = Check_Work_Name(f, uses);
+                              const std::vector<std::string>& uses, const char* model_noun) const {
+  std::vector<Work_Claim> claims;
+  for (const std::string& f : work) claims.push_back({f, false, false});
+  const auto refused = [&](const std::string& f, int hit, const std::vector<std::string>& seen) {
     if (hit == 0) {
       std::fprintf(stderr, "%s: error: the work file %s is the %s %s\n", tool_, f.c_str(),
-                   model_noun, uses[0].c_str());
+                   model_noun, seen[0].c_str());
     } else if (hit > 0) {
       std::fprintf(stderr, "%s: error: the work file %s is %s, which the run uses\n", tool_,
-                   f.c_str(), uses[static_cast<size_t>(hit)].c_str());
-    } else if (hit == WORK_NAME_TAKEN) {
+                   f.c_str(), seen[static_cast<size_t>(hit)].c_str());
+    } else {
       std::fprintf(stderr, "%s: error: the work file %s is there already\n", tool_, f.c_str());
     }
-    if (hit != WORK_NAME_FREE) return false;
-    uses.push_back(f);
-  }
-  return true;
+  };
+  // Only checked here: the model is made by write_model, the simulator by
+  // the compiler.
+  std::vector<std::string> none;
+  return Claim_Work_Files(claims, uses, false, refused, none);
 }
 
 bool Compiled_Run::write_model(const std::string& path, bool named,

@@ -1,5 +1,6 @@
 #include "common/lp_bridge.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -98,8 +99,7 @@ std::string shell_quote(const std::string& s) {
 
 // "" when the directory cannot be made.
 std::string make_private_dir() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string templ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/orv-lp.XXXXXX";
+  std::string templ = Temp_Dir() + "/orv-lp.XXXXXX";
   if (::mkdtemp(templ.data()) == nullptr) return "";
   Remove_On_Signal(templ);
   return templ;
@@ -171,11 +171,17 @@ std::string Solver_Command(const std::string& lp_path, const std::string& res_pa
 
 namespace {
 
-// Writes text on standard error with the calls a forked child may make.
+// Writes text on standard error with the calls a forked child may make, as
+// one write: the solvers run side by side, and lines written in pieces
+// would come out mixed.
 void child_says(const char* a, const char* b) {
-  ssize_t ignored = ::write(2, a, std::strlen(a));
-  ignored = ::write(2, b, std::strlen(b));
-  ignored = ::write(2, "\n", 1);
+  char line[512];
+  const size_t la = std::min(std::strlen(a), sizeof line - 1);
+  const size_t lb = std::min(std::strlen(b), sizeof line - 1 - la);
+  std::memcpy(line, a, la);
+  std::memcpy(line + la, b, lb);
+  line[la + lb] = '\n';
+  const ssize_t ignored = ::write(2, line, la + lb + 1);
   (void)ignored;
 }
 

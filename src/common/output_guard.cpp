@@ -195,9 +195,8 @@ Plan plan_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return p;
   ::close(fd);
-  const char* tmp = std::getenv("TMPDIR");
   // The name is kept short enough for any folder.
-  p.temp = make_temporary(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp", base.substr(0, 200), -1);
+  p.temp = make_temporary(Temp_Dir(), base.substr(0, 200), -1);
   p.aside = !p.temp.empty();
   if (p.temp.empty()) errno = err;
   return p;

@@ -34,6 +34,8 @@ Resources get_resources(const RESOURCE_TABLE& table, const char* Tool_Name, int 
   Resources r;
   r.Value.assign(static_cast<std::size_t>(n), std::string());
   r.Available.assign(static_cast<std::size_t>(n), 0);
+  r.Looked.assign(static_cast<std::size_t>(n), Resources::As_Named);
+  r.Asked.assign(static_cast<std::size_t>(n), std::string());
   const char* home = std::getenv("ORVHOME");
   const char* path = std::getenv("PATH");
 
@@ -41,17 +43,22 @@ Resources get_resources(const RESOURCE_TABLE& table, const char* Tool_Name, int 
     const char* name = table.Resource_Name[i];
     const char* env = std::getenv(name);
     std::string value = env ? env : table.Default_Value[i];
+    const auto ui = static_cast<std::size_t>(i);
+    r.Asked[ui] = value;
 
     std::string candidate = value;
     if (!value.empty() && value[0] == '@') {
       value[0] = '/';
       candidate = home ? std::string(home) + value : value;
+      r.Looked[ui] = Resources::Under_Home;
+    } else if ((value.empty() || value[0] != '/') && path) {
+      r.Looked[ui] = Resources::Along_Path;
     }
 
     std::string found;
     bool ok = false;
     // An absolute name, or any name when there is no PATH, is tried once as is.
-    if ((!value.empty() && value[0] == '/') || !path) {
+    if (r.Looked[ui] != Resources::Along_Path) {
       trace(Debug, Tool_Name, nullptr);
       ok = passes(candidate, table.Access_Code[i]);
       if (ok) found = candidate;
@@ -73,7 +80,6 @@ Resources get_resources(const RESOURCE_TABLE& table, const char* Tool_Name, int 
       }
     }
 
-    const auto ui = static_cast<std::size_t>(i);
     if (ok) {
       if (Checking) std::fprintf(stderr, "%s: %s found (%s)\n", Tool_Name, found.c_str(), name);
       r.Value[ui] = std::move(found);
@@ -96,11 +102,11 @@ void Report_Missing(const RESOURCE_TABLE& table, const Resources& found, const c
   for (int i = 0; i < table.Nb_Resources; ++i) {
     if (!table.Is_Essential[i] || found.available(i)) continue;
     const char* name = table.Resource_Name[i];
-    const char* env = std::getenv(name);
-    const std::string value = env ? env : table.Default_Value[i];
-    const std::string looked =
-        i < static_cast<int>(found.Value.size()) ? found.value(i) : value;
-    if (!value.empty() && value[0] == '@') {
+    const auto ui = static_cast<std::size_t>(i);
+    if (ui >= found.Looked.size()) continue;  // not a lookup's result
+    const std::string& value = found.Asked[ui];
+    const std::string& looked = found.Value[ui];
+    if (found.Looked[ui] == Resources::Under_Home) {
       if (!home)
         std::fprintf(stderr,
                      "%s: %s (%s) is not found: ORVHOME is not set; set it to the folder the "
@@ -109,7 +115,7 @@ void Report_Missing(const RESOURCE_TABLE& table, const Resources& found, const c
       else
         std::fprintf(stderr, "%s: %s (%s) is not found: ORVHOME (%s) holds no %s\n", Tool_Name,
                      looked.c_str(), name, home, value.c_str() + 1);
-    } else if ((!value.empty() && value[0] == '/') || !path) {
+    } else if (found.Looked[ui] == Resources::As_Named) {
       const bool there = ::access(looked.c_str(), F_OK) == 0;
       const char* why = there ? (table.Access_Code[i] == X_OK   ? "not executable"
                                  : table.Access_Code[i] == W_OK ? "not writable"

@@ -28,6 +28,12 @@ struct Resources {
   // The path found, or where it was looked for when it was not.
   std::vector<std::string> Value;
   std::vector<int> Available;
+  // How each was looked for: an "@" name under ORVHOME, a name from the
+  // root (or any name when there is no PATH) as it stands, any other along
+  // PATH; and the name as given (the variable or the default).
+  enum Lookup { Under_Home, As_Named, Along_Path };
+  std::vector<Lookup> Looked;
+  std::vector<std::string> Asked;
 
   const std::string& value(int r) const { return Value[static_cast<std::size_t>(r)]; }
   bool available(int r) const {

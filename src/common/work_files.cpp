@@ -38,6 +38,11 @@ bool Same_File(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+std::string Temp_Dir() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
 std::string Make_Private_Dir(const std::string& parent, const std::string& prefix) {
   std::string templ = Join_Path(Bare_Dir(parent), prefix + ".XXXXXX");
   if (mkdtemp(templ.data()) == nullptr) return {};
@@ -96,6 +101,35 @@ bool Make_New_File(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   ::close(fd);
+  return true;
+}
+
+bool Claim_Work_Files(const std::vector<Work_Claim>& files, std::vector<std::string> uses,
+                      bool remove_on_signal, const Work_Refusal& refused,
+                      std::vector<std::string>& made) {
+  const size_t before = made.size();
+  for (const Work_Claim& f : files) {
+    int hit = Check_Work_Name(f.path, uses);
+    const bool stands = hit == WORK_NAME_TAKEN && f.may_stand;
+    if (hit == WORK_NAME_FREE && f.make && !f.may_stand) {
+      if (Make_New_File(f.path)) {
+        made.push_back(f.path);
+        if (remove_on_signal) Remove_On_Signal(f.path);
+      } else {
+        hit = WORK_NAME_UNMADE;
+      }
+    }
+    if (hit != WORK_NAME_FREE && !stands) {
+      refused(f.path, hit, uses);
+      for (size_t i = before; i < made.size(); ++i) {
+        unlink(made[i].c_str());
+        Forget_On_Signal(made[i]);
+      }
+      made.resize(before);
+      return false;
+    }
+    uses.push_back(f.path);
+  }
   return true;
 }
 

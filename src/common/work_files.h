@@ -7,6 +7,7 @@
 
 #include <signal.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ std::string Bare_Dir(std::string dir);
 std::string Dir_Of(const std::string& path);
 std::string Base_Of(const std::string& path);
 bool Is_Writable_Dir(const std::string& dir);
+// Where a run's temporaries go: TMPDIR when it is set and not empty, else
+// /tmp.
+std::string Temp_Dir();
 // Both names are there and stand for one file (links followed).
 bool Same_File(const std::string& a, const std::string& b);
 // A new directory of the run's own, "<parent>/<prefix>.XXXXXX" made unique,
@@ -42,6 +46,28 @@ inline constexpr int WORK_NAME_FREE = -1;
 inline constexpr int WORK_NAME_TAKEN = -2;
 int Check_Work_Name(const std::string& path, const std::vector<std::string>& uses);
 bool Make_New_File(const std::string& path);
+
+// The work files of a run, claimed in turn: each must be free
+// (Check_Work_Name against `uses`, which each claimed file joins, so that
+// two names for one file are refused too) and is then made new and, with
+// remove_on_signal, registered for removal (Remove_On_Signal); the files
+// made are added to `made`. A file a later step makes (the simulator the
+// compiler writes) is only checked; one that `may_stand` (results written
+// over like any output) may be there already and is never made. At the
+// first refusal `refused` gives the program's message (hit as
+// Check_Work_Name says, or WORK_NAME_UNMADE when the file could not be
+// made), the files this call made are removed again, and false is returned.
+inline constexpr int WORK_NAME_UNMADE = -3;
+struct Work_Claim {
+  std::string path;
+  bool make = true;
+  bool may_stand = false;
+};
+using Work_Refusal =
+    std::function<void(const std::string& path, int hit, const std::vector<std::string>& uses)>;
+bool Claim_Work_Files(const std::vector<Work_Claim>& files, std::vector<std::string> uses,
+                      bool remove_on_signal, const Work_Refusal& refused,
+                      std::vector<std::string>& made);
 
 // What an interrupted run cleans up. On SIGINT, SIGTERM, SIGHUP, SIGXFSZ (a
 // write beyond the file size limit) or SIGPIPE (a reader that went away) the

@@ -145,46 +145,32 @@ bool Make_Work_Files(const orv::Resources& res, Work_Paths& work, int Keep, cons
   // the graph, the results, a program of the chain, another work file, nor
   // anything already there. The transient analysis, kept, is the exception
   // to the last: it is written over like any results file.
-  std::vector<std::string> uses = {Graph_File,         Out_File,           res.value(DORMUND),
-                                   res.value(DUNVESK), res.value(UMBRISK), res.value(QUORREL)};
-  std::vector<std::string> made;
-  bool ok = true;
-  for (const Named& f : files) {
-    if (!ok) break;
-    if (std::getenv(f.Variable) == nullptr) continue;
-    const std::string& path = *f.Path;
-    const int hit = orv::Check_Work_Name(path, uses);
-    const bool kept = f.Path == &work.Res;
+  std::vector<orv::Work_Claim> claims;
+  for (const Named& f : files)
+    if (std::getenv(f.Variable) != nullptr)
+      claims.push_back({*f.Path, f.Path != &work.Res, f.Path == &work.Res});
+  const auto refused = [&](const std::string& path, int hit, const std::vector<std::string>& uses) {
     if (hit == 0) {
       std::fprintf(stderr, "%s: Error: the work file %s is the graph file %s. No analysis.\n", TOOL,
                    path.c_str(), Graph_File.c_str());
     } else if (hit > 0) {
       std::fprintf(stderr, "%s: Error: the work file %s is %s, which the run uses. No analysis.\n",
                    TOOL, path.c_str(), uses[static_cast<size_t>(hit)].c_str());
-    } else if (hit == orv::WORK_NAME_TAKEN && !kept) {
+    } else if (hit == orv::WORK_NAME_TAKEN) {
       std::fprintf(stderr, "%s: Error: the work file %s is there already. No analysis.\n", TOOL,
                    path.c_str());
+    } else {
+      std::fprintf(stderr, "%s: Error: could not open file %s for writing.\n", TOOL, path.c_str());
     }
-    ok = hit == orv::WORK_NAME_FREE || (hit == orv::WORK_NAME_TAKEN && kept);
-    if (ok && !kept) {
-      ok = orv::Make_New_File(path);
-      if (!ok) {
-        std::fprintf(stderr, "%s: Error: could not open file %s for writing.\n", TOOL, path.c_str());
-      } else {
-        made.push_back(path);
-        if (!Keep) orv::Remove_On_Signal(path);
-      }
-    }
-    uses.push_back(path);
-  }
-  if (!ok) {
-    for (const std::string& m : made) {
-      unlink(m.c_str());
-      orv::Forget_On_Signal(m);
-    }
-    for (const Named& g : files) g.Path->clear();
-  }
-  return ok;
+  };
+  std::vector<std::string> made;
+  if (orv::Claim_Work_Files(claims,
+                            {Graph_File, Out_File, res.value(DORMUND), res.value(DUNVESK),
+                             res.value(UMBRISK), res.value(QUORREL)},
+                            !Keep, refused, made))
+    return true;
+  for (const Named& g : files) g.Path->clear();
+  return false;
 }
 
 void End_Work_Files(const Work_Paths& work, int Keep) {

@@ -47,13 +47,7 @@ int main(int argc, char** argv) {
       d.Log = true;
     } else if (args.is("-moment")) {
       // The queue analysis knows the moments 0, 1 and 2.
-      if (args.take_int(d.Order)) {
-        d.Moment = true;
-        if (d.Order < 0 || d.Order > 2) {
-          std::printf("%s: integer expected after %s\n", kProg, "-moment");
-          args.fail();
-        }
-      }
+      if (args.take_int_in(d.Order, 0, 2)) d.Moment = true;
     } else if (args.is("-trans_nb")) {
       args.take_int(o.trans_nb);
     } else if (args.is("-input_nb")) {

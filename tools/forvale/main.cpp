@@ -34,10 +34,7 @@ int main(int argc, char** argv) {
       args.take_string(out_file);
     } else if (args.is("-nevt")) {
       // A run stops after at least one firing.
-      if (args.take_present_int(nevt) && nevt < 1) {
-        std::printf("%s: integer expected after %s\n", PROG, "-nevt");
-        args.fail();
-      }
+      args.take_present_int_in(nevt, 1);
     } else if (args.is("-O")) {
       optimize = args.take_present_int(level);
     } else if (args.is("-force")) {

@@ -32,6 +32,12 @@ struct Quelm_Writer {
   void fprint_QUELM_law(const orv::LAW_DESC* The_Law, int Obj_Id) const;
   bool law_ok(const orv::LAW_DESC* law) const;
   int last_kept_place() const;
+  // The sections of the text, in their order.
+  void write_declarations() const;
+  void write_control(long long Sim_Length) const;
+  void write_transition_stations(long long Sim_Length) const;
+  void write_place_stations() const;
+  void write_exec() const;
   // Position of each place (by Place_Id) in its transition's input list,
   // made once: looking it up by a walk of the list for every place costs
   // the square of a transition's input places.

@@ -41,7 +41,13 @@ void Write_Top_Network(FILE* f, const orv::atm::CONFIG& cf);
 // True when every source law has a constructor in the network program;
 // otherwise each one that has none is reported on stderr.
 bool Valtor_Laws_Ok(const orv::atm::CONFIG& cf);
-void gen_Valtor(FILE* f, const orv::atm::CONFIG& cf, bool D, bool S);
+// The network program: on the clusters of a distributed kernel (proxies
+// for the objects) or in one process, with each object's statistics or not.
+struct Valtor_Options {
+  bool distributed = false;
+  bool stats = false;
+};
+void gen_Valtor(FILE* f, const orv::atm::CONFIG& cf, const Valtor_Options& options);
 void Gen_Distributed_Main(FILE* f, const orv::atm::CONFIG& cf);
 
 }  // namespace gossamel

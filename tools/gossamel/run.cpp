@@ -86,7 +86,7 @@ int Run(const Options& o, Run_Context& run) {
     status = -1;
     out.keep_on_failure();
   } else if (FILE* f = run.Open_Output("atm_network.cc")) {
-    gen_Valtor(f, cf, o.distributed, o.stats);
+    gen_Valtor(f, cf, {o.distributed, o.stats});
     out.close(f);
   }
   if (o.distributed)

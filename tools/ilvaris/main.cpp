@@ -17,14 +17,6 @@ const char* const PROG = "ilvaris";
 
 }  // namespace
 
-// Spacings and the radius are positive, the levels not negative, all
-// small enough that no coordinate overflows.
-static void in_range(orv::Args& args, const char* opt, int v, int lo, int hi) {
-  if (v >= lo && v <= hi) return;
-  std::printf("%s: integer expected after %s\n", "ilvaris", opt);
-  args.fail();
-}
-
 int main(int argc, char** argv) {
   const char* started_as = argc > 0 && argv[0] != nullptr ? argv[0] : PROG;
   orv::Output_Guard out(PROG, -1);
@@ -45,13 +37,15 @@ int main(int argc, char** argv) {
     } else if (args.is("-o")) {
       args.take_string(out_file);
     } else if (args.is("-dx")) {
-      if (args.take_int(o.X_Hop)) in_range(args, "-dx", o.X_Hop, 1, 10000);
+      // Spacings and the radius are positive, the levels not negative, all
+      // small enough that no coordinate overflows.
+      args.take_int_in(o.X_Hop, 1, 10000);
     } else if (args.is("-dy")) {
-      if (args.take_int(o.Y_Hop)) in_range(args, "-dy", o.Y_Hop, 1, 10000);
+      args.take_int_in(o.Y_Hop, 1, 10000);
     } else if (args.is("-n")) {
-      if (args.take_int(o.Nb_Levels)) in_range(args, "-n", o.Nb_Levels, 0, 100000);
+      args.take_int_in(o.Nb_Levels, 0, 100000);
     } else if (args.is("-r")) {
-      if (args.take_int(o.Radius)) in_range(args, "-r", o.Radius, 1, 10000);
+      args.take_int_in(o.Radius, 1, 10000);
     } else if (args.is("-bw")) {
       o.Is_Color = 0;
     } else if (args.is("-color")) {

@@ -39,14 +39,8 @@ int main(int argc, char** argv) {
     } else if (args.is("-nevt") || args.is("-nrep")) {
       const bool nevt = args.is("-nevt");
       int value = 0;
-      if (!args.take_int(value)) continue;
       // Counts of steps and replications.
-      if (value < 0) {
-        std::printf("%s: integer expected after %s\n", PROG, nevt ? "-nevt" : "-nrep");
-        args.fail();
-        continue;
-      }
-      (nevt ? steps : replicates) = value;
+      if (args.take_int_in(value, 0)) (nevt ? steps : replicates) = value;
     } else if (args.is("-gradient")) {
       // The simulator would print gradients it never computes.
       std::fprintf(stderr, "%s: error: gradients are not computed. No code generated.\n", PROG);

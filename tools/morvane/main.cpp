@@ -38,15 +38,9 @@ int main(int argc, char** argv) {
     } else if (args.is("-nevt") || args.is("-nrep")) {
       const bool nevt = args.is("-nevt");
       int value = 0;
-      if (!args.take_int(value)) continue;
       // Steps may be 0 (nothing printed); the rates are divided by the
       // replications.
-      if (value < (nevt ? 0 : 1)) {
-        std::printf("%s: integer expected after %s\n", PROG, nevt ? "-nevt" : "-nrep");
-        args.fail();
-        continue;
-      }
-      (nevt ? steps : replicates) = value;
+      if (args.take_int_in(value, nevt ? 0 : 1)) (nevt ? steps : replicates) = value;
     } else if (args.is("-stats")) {
       stats = true;
     } else if (args.is("-compile")) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/compiled_run.h"
+#include "common/random_variates.h"
 #include "common/work_files.h"
 #include "maxplus/interaction_graph.h"
 
@@ -27,7 +28,7 @@ constexpr const char* PROG = "morvane";
 // last one at most). The table never decreases, so a binary search finds
 // what a scan from the start would.
 int choice(const std::vector<double>& Pr_Cum) {
-  const double u = static_cast<double>(random()) / 2147483647;
+  const double u = orv::U_0_1();
   const auto last = Pr_Cum.end() - 1;
   return static_cast<int>(std::lower_bound(Pr_Cum.begin(), last, u) - Pr_Cum.begin());
 }
@@ -143,9 +144,7 @@ int Compile_Graph_And_Run(orv::Output_Guard& out, const std::string& out_name, i
   // the run.
   orv::Compiled_Run work(PROG, Keep);
   work.set_step(run_step);
-  const char* tmp = std::getenv("TMPDIR");
-  if (!work.make_dir_from(std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                         "/morvaneXXXXXX")) {
+  if (!work.make_dir_from(orv::Temp_Dir() + "/morvaneXXXXXX")) {
     std::fprintf(stderr, "%s: error: could not create a work folder: %s\n", PROG,
                  std::strerror(errno));
     return -3;

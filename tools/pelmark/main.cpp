@@ -37,11 +37,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-o")) {
       args.take_string(out_name);
     } else if (args.is("-nevt")) {
-      if (!args.take_int(steps)) continue;
-      if (steps < 0) {
-        std::printf("%s: integer expected after %s\n", PROG, "-nevt");
-        args.fail();
-      }
+      args.take_int_in(steps, 0);
     } else if (args.is("-debug")) {
       debug = true;
     } else {

@@ -30,22 +30,13 @@ int main(int argc, char** argv) {
       args.take_string(o.file);
     } else if (args.is("-bs")) {
       // A buffer holds at least one row of counters.
-      if (args.take_int(o.run.Buf_Size) && o.run.Buf_Size < 1) {
-        std::printf("%s: integer expected after %s\n", kProg, "-bs");
-        args.fail();
-      }
+      args.take_int_in(o.run.Buf_Size, 1);
     } else if (args.is("-scale")) {
       // Ticks per time unit: a scale below 1 has no tick to count in.
-      if (args.take_int(o.run.Scale) && o.run.Scale < 1) {
-        std::printf("%s: integer expected after %s\n", kProg, "-scale");
-        args.fail();
-      }
+      args.take_int_in(o.run.Scale, 1);
     } else if (args.is("-tmax")) {
       // A run cannot end before it starts.
-      if (args.take_int(o.run.Tmax) && o.run.Tmax < 0) {
-        std::printf("%s: integer expected after %s\n", kProg, "-tmax");
-        args.fail();
-      }
+      args.take_int_in(o.run.Tmax, 0);
     } else if (args.is("-debug")) {
       o.debug = true;
     } else if (args.is("-c")) {

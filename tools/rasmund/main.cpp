@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
       args.take_real(capacity);
     } else if (args.is("-nbcycles")) {
       // At least one pair is simulated.
-      if (args.take_int(nbcycles)) expect("-nbcycles", nbcycles >= 1, "integer");
+      args.take_int_in(nbcycles, 1);
     } else if (args.is("-xfrom")) {
       finite(R.Start);
     } else if (args.is("-xto")) {

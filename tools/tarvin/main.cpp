@@ -36,10 +36,7 @@ int main(int argc, char** argv) {
     } else if (args.is("-tmax")) {
       // The simulator counts ticks from 0 up to the end: a negative length
       // gives it no tick to stop on.
-      if (args.take_int(settings.Max_Time) && settings.Max_Time < 0) {
-        std::printf("%s: integer expected after %s\n", kProg, "-tmax");
-        args.fail();
-      }
+      args.take_int_in(settings.Max_Time, 0);
     } else if (args.is("-tb")) {
       if (args.take_int(settings.Trace_Start)) o.trace = 1;
     } else if (args.is("-te")) {

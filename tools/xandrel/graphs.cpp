@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/random_variates.h"
+
 bool type_of(const std::string& word, Type& type) {
   static const struct {
     const char* word;
@@ -41,7 +43,7 @@ int entry(const Options& o, int n, int i, int j) {
     case Type::Random:
     case Type::Seeded_Random:
       if (loop) return 1;
-      return static_cast<double>(random()) / 2147483647 < o.p;
+      return orv::U_0_1() < o.p;
   }
   return 0;
 }

@@ -25,19 +25,9 @@ void take_size(orv::Args& args, Options& o) {
   if (o.type == Type::Bipartite) {
     // The message names the option even when the second size is missing.
     static constexpr char two[] = "%s: two size expected after -s when complete bipartite\n";
-    if (!args.take_int(o.size, two)) return;
-    if (o.size >= 1 && !args.take_int(o.size2, two)) return;
-    if (o.size < 1 || o.size2 < 1 || o.size2 > INT_MAX - o.size) {
-      std::printf(two, PROG);
-      args.fail();
-    }
+    if (args.take_int_in(o.size, 1, INT_MAX, two)) args.take_int_in(o.size2, 1, INT_MAX - o.size, two);
   } else {
-    static constexpr char one[] = "%s: size expected after -s\n";
-    if (!args.take_int(o.size, one)) return;
-    if (o.size < 1) {
-      std::printf(one, PROG);
-      args.fail();
-    }
+    args.take_int_in(o.size, 1, INT_MAX, "%s: size expected after -s\n");
   }
 }
 

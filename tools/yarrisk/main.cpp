@@ -33,10 +33,7 @@ int main(int argc, char** argv) {
       args.take_int(o.buf_size);
     } else if (args.is("-nevt")) {
       // A run of a negative number of events means nothing.
-      if (args.take_int(o.nevt) && o.nevt < 0) {
-        std::printf("%s: integer expected after %s\n", kProg, "-nevt");
-        args.fail();
-      }
+      args.take_int_in(o.nevt, 0);
     } else if (args.is("-from")) {
       if (args.take_int(o.from)) o.waiting = 1;
     } else if (args.is("-to")) {

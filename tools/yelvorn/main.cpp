@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     } else if (a.is("-title")) {
       o.has_title = a.take_string(o.title);
     } else if (a.is("-nmax")) {
-      if (a.take_int(o.nmax) && o.nmax < 1) refuse("integer", "-nmax");
+      a.take_int_in(o.nmax, 1);
     } else if (a.is("-tmax")) {
       if (a.take_real(o.tmax) && std::isnan(o.tmax)) refuse("real", "-tmax");
     } else if (a.is("-xscale")) {

@@ -60,14 +60,9 @@ int main(int argc, char** argv) {
     } else if (args.is("-nmax") || args.is("-order")) {
       const bool horizon = args.is("-nmax");
       int value = 0;
-      if (!args.take_int(value)) continue;
       // Both count factors: the bounds divide by the horizon, and an order
       // below 1 splits nothing off.
-      if (value < 1) {
-        std::printf("%s: integer expected after %s\n", PROG, horizon ? "-nmax" : "-order");
-        args.fail();
-      }
-      (horizon ? n : order) = value;
+      if (args.take_int_in(value, 1)) (horizon ? n : order) = value;
     } else if (args.is("-numeric")) {
       numeric = true;
     } else if (args.is("-pval")) {

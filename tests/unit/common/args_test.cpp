@@ -178,6 +178,42 @@ TEST(Args, UnknownWordsAreSkippedWithAWarning) {
 
 // A program that reports every bad word goes on after an error, and a later
 // value is still taken.
+// A value outside its range is refused with the text of one that does not
+// read, naming the option; the bounds themselves are taken.
+TEST(Args, RangedIntegersRefuseWhatLiesOutside) {
+  const struct {
+    std::vector<std::string> words;
+    std::string message;
+    int n;
+  } cases[] = {
+      {{"prog", "-n", "1"}, "", 1},
+      {{"prog", "-n", "10"}, "", 10},
+      {{"prog", "-n", "0", "-v"}, "prog: integer expected after -n\n", 0},
+      {{"prog", "-n", "11"}, "prog: integer expected after -n\n", 11},
+      {{"prog", "-n", "x"}, "prog: integer expected after -n\n", 5},
+      {{"prog", "-n"}, "prog: integer expected after -n\n", 5},
+      {{"prog", "-m", "0"}, "prog: size expected after -m\n", 0},
+      {{"prog", "-p"}, "prog: argument missing after -p\n", 5},
+      {{"prog", "-p", "0"}, "prog: integer expected after -p\n", 0},
+      {{"prog", "-p", "3"}, "", 3},
+  };
+  for (const auto& c : cases) {
+    Scan s(c.words);
+    orv::Args a(static_cast<int>(s.argv.size()), s.argv.data(), "prog", s.msg);
+    int n = 5, seen = 0;
+    while (a.next()) {
+      ++seen;
+      if (a.is("-n")) a.take_int_in(n, 1, 10);
+      else if (a.is("-m")) a.take_int_in(n, 1, INT_MAX, "%s: size expected after -m\n");
+      else if (a.is("-p")) a.take_present_int_in(n, 1);
+    }
+    EXPECT_EQ(a.failed(), !c.message.empty()) << c.words[2 % c.words.size()];
+    EXPECT_EQ(s.text(), c.message);
+    EXPECT_EQ(n, c.n) << c.message;
+    EXPECT_EQ(seen, 1);  // a refusal ends the scan
+  }
+}
+
 TEST(Args, KeepGoingReportsEveryError) {
   Scan s({"prog", "-n", "x", "-r", "y", "-n", "5", "-f"});
   orv::Args a(static_cast<int>(s.argv.size()), s.argv.data(), "prog", s.msg);

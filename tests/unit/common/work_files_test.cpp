@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "scratch.h"
 
@@ -68,6 +69,54 @@ TEST(WorkFiles, PrivateFilesAreMadeAfresh) {
   EXPECT_TRUE(orv::Remove_Old_File(planted));  // nothing there is fine
   EXPECT_FALSE(fs::exists(planted));
   EXPECT_EQ(orv::Open_Private_File(s.path("missing/dir/x.dat")), -1);
+}
+
+// Each file is checked against the run's uses and the files before it,
+// made, and at a refusal those made are removed again; a file that may
+// stand is neither refused for being there nor made.
+TEST(WorkFiles, ClaimsMakeEachFileOrNone) {
+  orv::test::Scratch s;
+  const std::string there = s.file("there.dat", fs::perms::owner_read | fs::perms::owner_write, "old");
+  const std::string model = s.file("model.egl", fs::perms::owner_read, "graph");
+  const std::string a = s.path("a.dat"), b = s.path("b.dat");
+  struct Refusal {
+    std::string path;
+    int hit;
+  };
+  std::vector<Refusal> said;
+  const orv::Work_Refusal note = [&](const std::string& path, int hit,
+                                     const std::vector<std::string>&) { said.push_back({path, hit}); };
+  std::vector<std::string> made;
+
+  EXPECT_TRUE(orv::Claim_Work_Files({{a}, {there, false, true}, {b, false}}, {model}, false, note, made));
+  EXPECT_EQ(made, std::vector<std::string>{a});
+  EXPECT_TRUE(fs::exists(a));
+  EXPECT_FALSE(fs::exists(b));  // a later step makes it
+  EXPECT_EQ(orv::test::read_file(there), "old");
+  EXPECT_TRUE(said.empty());
+  fs::remove(a);
+  made.clear();
+
+  const struct {
+    std::vector<orv::Work_Claim> files;
+    std::string refused;
+    int hit;
+  } cases[] = {
+      {{{a}, {s.path("../" + fs::path(s.path()).filename().string() + "/model.egl")}}, model, 0},
+      {{{a}, {b}, {there}}, there, orv::WORK_NAME_TAKEN},
+      {{{a}, {a, false}}, a, 1},
+      {{{a}, {s.path("missing/c.dat")}}, s.path("missing/c.dat"), orv::WORK_NAME_UNMADE},
+      {{{model, true, true}}, model, 0},
+  };
+  for (const auto& c : cases) {
+    said.clear();
+    EXPECT_FALSE(orv::Claim_Work_Files(c.files, {model}, false, note, made)) << c.refused;
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].hit, c.hit) << c.refused;
+    EXPECT_TRUE(made.empty());
+    EXPECT_FALSE(fs::exists(a)) << c.refused;
+    EXPECT_FALSE(fs::exists(b)) << c.refused;
+  }
 }
 
 }  // namespace
