@@ -14,7 +14,6 @@
 
 namespace orv::mp {
 
-int Tetris_lineno = 1;
 
 namespace {
 
@@ -206,7 +205,7 @@ Tetris Parse_Tetris(int Nb_Columns, PIECE_LIST& List) {
   }
 }
 
-Tetris Read_Tetris(FILE* Input, bool debug) {
+Tetris Read_Tetris(FILE* Input, bool debug, Tetris_Lines* lines) {
   std::string text;
   try {
     char chunk[65536];
@@ -235,10 +234,10 @@ Tetris Read_Tetris(FILE* Input, bool debug) {
     std::printf("Error: could not read the heap of pieces.\n");
     return nullptr;
   }
-  return Read_Tetris_Text(text, debug);
+  return Read_Tetris_Text(text, debug, lines);
 }
 
-Tetris Read_Tetris_Text(std::string_view Text, bool debug) {
+Tetris Read_Tetris_Text(std::string_view Text, bool debug, Tetris_Lines* lines) {
   // The scanner sizes its buffers with int.
   if (Text.size() > static_cast<size_t>(INT_MAX) - 2) {
     std::fprintf(stderr, "Warning: not enough memory: %s not created\n", "piece");
@@ -246,8 +245,10 @@ Tetris Read_Tetris_Text(std::string_view Text, bool debug) {
   }
   try {
     tetris::Tetris_Input input(Text);
+    Tetris_Lines own;
     tetris::Parse_State state;
     state.Debug = debug;
+    state.Lines = lines != nullptr ? lines : &own;
     tetris::Tetris_parser parser(state);
     if (parser.parse() != 0 || state.Failed) return nullptr;
     return std::move(state.The_Tetris);
@@ -257,15 +258,15 @@ Tetris Read_Tetris_Text(std::string_view Text, bool debug) {
   }
 }
 
-Tetris Read_Tetris(const std::string& File_Name, bool debug) {
+Tetris Read_Tetris(const std::string& File_Name, bool debug, Tetris_Lines* lines) {
   // Standard input stays open: a later read from it remains possible.
-  if (File_Name.empty()) return Read_Tetris(stdin, debug);
+  if (File_Name.empty()) return Read_Tetris(stdin, debug, lines);
   FILE* in = std::fopen(File_Name.c_str(), "r");
   if (in == nullptr) {
     std::printf("Error: could not open file %s for reading.\n", File_Name.c_str());
     return nullptr;
   }
-  Tetris T = Read_Tetris(in, debug);
+  Tetris T = Read_Tetris(in, debug, lines);
   std::fclose(in);
   return T;
 }

@@ -36,9 +36,6 @@ inline constexpr std::size_t Max_Color_Length = 63;
 // otherwise reserve gigabytes), and writers keep to it.
 inline constexpr long long Max_Heap_Cells = 1LL << 25;
 
-// The scanner's line counter.
-extern int Tetris_lineno;  // 1 at start, never reset
-
 // Copies of the Nb_Pieces first pieces of The_List (null: a warning and no
 // pieces), weights 1.0, colours "#dfdfdf".
 Tetris New_Tetris(int Nb_Columns, int Nb_Pieces, const std::vector<Piece_Desc>* The_List);
@@ -59,13 +56,20 @@ std::string Wheel_Color(int i, int n, bool debug = false);
 // Two hexadecimal digits for a colour component in [0, 1].
 std::string Num2Col(double x, bool debug = false);
 
+// The line count the reader's messages give: it starts at 1 and runs on
+// from one read to the next made with the same count, as the reader always
+// counted within a run; each reader given none counts from 1.
+struct Tetris_Lines {
+  int Line = 1;
+};
+
 // The named file, or standard input for an empty name. Empty on failure.
-Tetris Read_Tetris(const std::string& File_Name, bool debug = false);
+Tetris Read_Tetris(const std::string& File_Name, bool debug = false, Tetris_Lines* lines = nullptr);
 // From an open stream (left open), read whole first: a read error is
 // reported rather than ending the program inside the scanner.
-Tetris Read_Tetris(FILE* Input, bool debug = false);
+Tetris Read_Tetris(FILE* Input, bool debug = false, Tetris_Lines* lines = nullptr);
 // From a text in memory.
-Tetris Read_Tetris_Text(std::string_view Text, bool debug = false);
+Tetris Read_Tetris_Text(std::string_view Text, bool debug = false, Tetris_Lines* lines = nullptr);
 
 void Write_Tetris(const TETRIS& T, FILE* Output);
 void Write_Piece(const PIECE_DESC& P, FILE* Output);

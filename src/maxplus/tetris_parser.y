@@ -21,6 +21,7 @@ struct Parse_State {
   long long Cells = 0;  // profile entries of the pieces so far
   int Nb_Columns = 0;   // of the model's "columns" line
   bool Debug = false;   // the reader's trace
+  Tetris_Lines* Lines = nullptr;  // the caller's line count, never null in a parse
 };
 // A pair whose height is "eps".
 inline constexpr int Eps_Height = -2147483647;
@@ -32,6 +33,7 @@ struct BIPOINT {
 }
 
 %parse-param { Parse_State& state }
+%lex-param { Parse_State& state }
 
 %code {
 #include <cstdio>
@@ -143,5 +145,5 @@ void orv::mp::tetris::Tetris_parser::error(const std::string& message) {
   const char* text = message.c_str();
   if (message == "syntax error") text = "parse error";
   else if (message == "memory exhausted") text = "parser stack overflow";
-  std::printf("---%s---[%s] at line %d\n", text, Tetris_current_text(), orv::mp::Tetris_lineno);
+  std::printf("---%s---[%s] at line %d\n", text, Tetris_current_text(), state.Lines->Line);
 }

@@ -10,7 +10,8 @@
 
 namespace orv::mp::tetris {
 
-Tetris_parser::symbol_type Tetris_lex();
+// Counts lines in the parse state's count.
+Tetris_parser::symbol_type Tetris_lex(Parse_State& state);
 
 // Text of the last token scanned.
 const char* Tetris_current_text();

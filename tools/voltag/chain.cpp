@@ -700,7 +700,8 @@ int no_room(int states) {
 }  // namespace
 
 int Run(const Options& o, orv::Output_Guard& out) {
-  mp::Tetris T = mp::Read_Tetris(o.in_name);
+  mp::Tetris_Lines lines;  // the reader's line count, for this run
+  mp::Tetris T = mp::Read_Tetris(o.in_name, false, &lines);
   if (!T) return -2;
   if (!o.out_name.empty() && !out.redirect_stdout(o.out_name, false)) {
     std::fprintf(stderr, "%s: could not open file %s\n", kProg, o.out_name.c_str());

@@ -16,14 +16,20 @@ using namespace orv::mp;
 struct Read {
   Tetris t;
   mptest::Output msgs;
-  int first_line = 0;  // Tetris_lineno before the read: it is never reset
+  int first_line = 0;  // the count before the read: it runs on from read to read
 };
+
+// One count for the whole test program, as a program holds one for its run.
+Tetris_Lines& test_lines() {
+  static Tetris_Lines lines;
+  return lines;
+}
 
 Read read_tetris(const std::string& text, bool debug = false) {
   Read r;
-  r.first_line = Tetris_lineno;
+  r.first_line = test_lines().Line;
   FILE* in = mptest::text_stream(text);
-  r.msgs = mptest::capture([&] { r.t = Read_Tetris(in, debug); });
+  r.msgs = mptest::capture([&] { r.t = Read_Tetris(in, debug, &test_lines()); });
   std::fclose(in);
   return r;
 }
@@ -192,9 +198,13 @@ TEST(Tetris, UnendedLineOfHashesScannedOnce) {
 }
 
 TEST(Tetris, LineCounterRunsOn) {
-  const int before = Tetris_lineno;
+  const int before = test_lines().Line;
   read_tetris("Columns 1\n\nPiece 1 Color #a\n#\tskipped\nLoProf 0 0\nHiProf 0 1\n");
-  EXPECT_EQ(Tetris_lineno, before + 6);
+  EXPECT_EQ(test_lines().Line, before + 6);
+  // A read given no count counts from 1 and leaves the caller's alone.
+  mptest::Output o = mptest::capture([] { EXPECT_FALSE(Read_Tetris_Text("Columns 1\n\nPiece")); });
+  EXPECT_EQ(o.out, "---parse error---[] at line 3\n");
+  EXPECT_EQ(test_lines().Line, before + 6);
 }
 
 TEST(Tetris, ColoursAndComponents) {
