@@ -62,8 +62,12 @@ bool Args::take_present_int(int& out) {
 }
 
 bool Args::take_int_in(int& out, int lo, int hi, const char* fmt) {
+  return take_int_in(out, lo, hi, fmt, fmt);
+}
+
+bool Args::take_int_in(int& out, int lo, int hi, const char* fmt, const char* range_fmt) {
   if (!take_int(out, fmt)) return false;
-  return out >= lo && out <= hi ? true : refuse_value(fmt);
+  return out >= lo && out <= hi ? true : refuse_value(range_fmt);
 }
 
 bool Args::take_present_int_in(int& out, int lo, int hi) {

@@ -39,6 +39,8 @@ class Args {
   // keeps it.
   bool take_int_in(int& out, int lo, int hi = INT_MAX,
                    const char* fmt = "%s: integer expected after %s\n");
+  // The same where a value out of range has a message of its own.
+  bool take_int_in(int& out, int lo, int hi, const char* fmt, const char* range_fmt);
   bool take_present_int_in(int& out, int lo, int hi = INT_MAX);
   // A value with a message of the program's own: fmt gets (prog, option).
   bool take_word(std::string& out, const char* fmt);

@@ -12,7 +12,8 @@ one() { # dir out cmd...
   local d=$1 o=$2; shift 2
   rm -rf "$work/run"; mkdir "$work/run"
   local prog=$1; shift
-  (cd "$work/run" && timeout 120 "$d/$prog" "$@" </dev/null >"$o.out" 2>"$o.err"; echo "status $?" >> "$o.out")
+  # Called by name: umbrisk's messages name it as invoked.
+  (cd "$work/run" && PATH="$d:$PATH" timeout 120 "$prog" "$@" </dev/null >"$o.out" 2>"$o.err"; echo "status $?" >> "$o.out")
   for w in "$work/run"/*; do [ -f "$w" ] && { echo "== $(basename $w)"; cat "$w"; } >> "$o.out"; done
   sed -i -e 's/execution time:.*/execution time: -/' -e 's/Date: .*/Date: -/' "$o.out"
 }
@@ -37,6 +38,10 @@ for v in $vals; do
   cmpone forvale -nevt $v -f /nonexistent
   cmpone pelmark -nevt $v -f /nonexistent
   cmpone yelvorn -nmax $v -f /nonexistent
+  cmpone brodel -bound $v -f /nonexistent
+  cmpone voltag -nmax $v -f /nonexistent
+  cmpone voltag -nmax $v -h
+  cmpone umbrisk -precision $v
 done
 # xandrel draws a graph of the size: only sizes that end quickly.
 xvals="x -1 0 1 2 3 1e6 2147483647 99999999999 -2147483648"
@@ -54,7 +59,7 @@ for v in x -1 0 1 2 3 1e6 99999999999 -2147483648; do
   cmpone rasmund -nbcycles $v -f /nonexistent
 done
 # missing values, and a second error after the first
-for p in "zonfet -nmax" "zonfet -order" "tarvin -tmax" "quanter -bs" "quanter -scale" "quanter -tmax" "ilvaris -dx" "ilvaris -n" "cadrix -moment" "yarrisk -nevt" "kelvarn -nevt" "kelvarn -nrep" "morvane -nevt" "morvane -nrep" "forvale -nevt" "pelmark -nevt" "rasmund -nbcycles" "yelvorn -nmax" "xandrel -s" "xandrel -t komplete -s"; do
+for p in "zonfet -nmax" "zonfet -order" "tarvin -tmax" "quanter -bs" "quanter -scale" "quanter -tmax" "ilvaris -dx" "ilvaris -n" "cadrix -moment" "yarrisk -nevt" "kelvarn -nevt" "kelvarn -nrep" "morvane -nevt" "morvane -nrep" "forvale -nevt" "pelmark -nevt" "rasmund -nbcycles" "yelvorn -nmax" "xandrel -s" "xandrel -t komplete -s" "brodel -bound" "voltag -nmax" "umbrisk -precision"; do
   cmpone $p
   cmpone $p -5 -bogus
   cmpone $p 5 -v
@@ -69,4 +74,8 @@ cmpone forvale -nevt 3 -f $egl
 cmpone yarrisk -nevt 3 -f $egl
 cmpone xandrel -t komplete -s 2 3
 cmpone xandrel -t random -s 6 -p 0.5
+cmpone brodel -bound 3 -f $root/examples/ring.pnl
+cmpone voltag -nmax 3 -dump -f $root/examples/two_columns.heap
+cmpone voltag -nmax 2097152 -f $root/examples/two_columns.heap
+cmpone umbrisk -precision 10 -f $root/examples/cell.txt
 [ $fail = 0 ] && echo "identical ($runs runs)"

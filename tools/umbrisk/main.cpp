@@ -47,12 +47,8 @@ int main(int argc, char** argv) {
       has_out = args.take_word(out_file, "usage: %s: filename expected after -o\n");
     } else if (args.is("-precision")) {
       // Every printed value is divided by the precision.
-      if (args.take_int(o.Precision, "usage: %s: integer expected after %s\n") &&
-          o.Precision <= 0) {
-        std::fprintf(stderr, "usage: %s: positive integer expected after %s\n", prog,
-                     "-precision");
-        args.fail();
-      }
+      args.take_int_in(o.Precision, 1, INT_MAX, "usage: %s: integer expected after %s\n",
+                       "usage: %s: positive integer expected after %s\n");
     } else if (args.is("-transient")) {
       o.transient = true;
     } else if (args.is("-cycles")) {

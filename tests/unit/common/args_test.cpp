@@ -196,6 +196,9 @@ TEST(Args, RangedIntegersRefuseWhatLiesOutside) {
       {{"prog", "-p"}, "prog: argument missing after -p\n", 5},
       {{"prog", "-p", "0"}, "prog: integer expected after -p\n", 0},
       {{"prog", "-p", "3"}, "", 3},
+      {{"prog", "-q", "x"}, "prog: integer expected after -q\n", 5},
+      {{"prog", "-q", "0"}, "prog: positive integer expected after -q\n", 0},
+      {{"prog", "-q", "2"}, "", 2},
   };
   for (const auto& c : cases) {
     Scan s(c.words);
@@ -206,6 +209,9 @@ TEST(Args, RangedIntegersRefuseWhatLiesOutside) {
       if (a.is("-n")) a.take_int_in(n, 1, 10);
       else if (a.is("-m")) a.take_int_in(n, 1, INT_MAX, "%s: size expected after -m\n");
       else if (a.is("-p")) a.take_present_int_in(n, 1);
+      else if (a.is("-q"))
+        a.take_int_in(n, 1, INT_MAX, "%s: integer expected after %s\n",
+                      "%s: positive integer expected after %s\n");
     }
     EXPECT_EQ(a.failed(), !c.message.empty()) << c.words[2 % c.words.size()];
     EXPECT_EQ(s.text(), c.message);
