@@ -122,7 +122,8 @@ void Module_Writer::Gen_EQ_Defines() {
   w("\n");
 }
 
-void Module_Writer::Gen_EQ_Variables() {
+// The firing counts Y and Z, and the tokens counted.
+void Module_Writer::Gen_EQ_Firing_Tables() {
   const char* pre = S(ctx.Prefix);
   const char* ind = Class_Mode ? "  " : "";
   w("%s/* table Y of initiated firings\t\t\t\t*/\n", ind);
@@ -130,8 +131,11 @@ void Module_Writer::Gen_EQ_Variables() {
   w("%s/* table Z of completed firings\t\t\t\t*/\n", ind);
   w("%sint     Z[%sBUF_SIZE][%sNB_TRANS];\n", ind, pre, pre);
   w("%slong long Nb_Tokens;\n", ind);
+}
 
-  const int np = Net->Nb_Places, nt = Net->Nb_Trans;
+void Module_Writer::Gen_EQ_Availability_Table() {
+  const char* pre = S(ctx.Prefix);
+  const int np = Net->Nb_Places;
   if (np > 0) {
     if (Class_Mode) {
       w("  // table of initial availabilities\n");
@@ -150,6 +154,11 @@ void Module_Writer::Gen_EQ_Variables() {
       w("\n};\n\n");
     }
   }
+}
+
+void Module_Writer::Gen_EQ_Transition_Tables() {
+  const char* pre = S(ctx.Prefix);
+  const int nt = Net->Nb_Trans;
   // A class's members are declared whatever the count of transitions: its
   // methods name them all.
   if (Class_Mode) {
@@ -162,6 +171,10 @@ void Module_Writer::Gen_EQ_Variables() {
   } else if (nt > 0) {
     Write_Transition_Tables(pre);
   }
+}
+
+void Module_Writer::Gen_EQ_Time_Variables() {
+  const char* ind = Class_Mode ? "  " : "";
   if (Class_Mode) {
     w("  // variable for computing enabling degree of transitions\n");
     w("  int\tE_Degree;\n");
@@ -182,8 +195,12 @@ void Module_Writer::Gen_EQ_Variables() {
     for (int d : delays()) w("%slong long\t*Y_Time_M_%d;\t/* Y[ EQ_Time - %d ] */\n", ind, d, d);
     w("\n");
   }
+}
 
-  // Routing tables.
+void Module_Writer::Gen_EQ_Routing_Tables() {
+  const char* pre = S(ctx.Prefix);
+  const char* ind = Class_Mode ? "  " : "";
+  const int np = Net->Nb_Places;
   if (Class_Mode) w("  // tables and counts for routing generation\n");
   for (int p = 0; p < np; ++p) {
     if (!eq_p(p) && !Class_Mode) continue;
@@ -234,8 +251,12 @@ void Module_Writer::Gen_EQ_Variables() {
   if (!Class_Mode)
     for (int p = 0; p < np; ++p)
       if (!eq_p(p) && has_h_table(p)) w("int H_%d[%sBUF_SIZE][%sMAX_OUTDEGREE];\n", p, pre, pre);
+}
 
-  // Sources.
+void Module_Writer::Gen_EQ_Source_Variables() {
+  const char* pre = S(ctx.Prefix);
+  const char* ind = Class_Mode ? "  " : "";
+  const int nt = Net->Nb_Trans;
   for (int t = 0; t < nt; ++t) {
     if (!is_eq_source(t)) continue;
     if (Class_Mode) {
@@ -283,6 +304,16 @@ void Module_Writer::Gen_EQ_Variables() {
   for (int t = 0; t < nt; ++t)
     if (!eq_t(t) && ctx.Is_Source[t] && Has_EQ_Place_Succ(*Net, t))
       w("%slong long\tR_%d[ %sBUF_SIZE ];\n", ind, t, pre);
+}
+
+// The module's variables, or the class's members in class mode.
+void Module_Writer::Gen_EQ_Variables() {
+  Gen_EQ_Firing_Tables();
+  Gen_EQ_Availability_Table();
+  Gen_EQ_Transition_Tables();
+  Gen_EQ_Time_Variables();
+  Gen_EQ_Routing_Tables();
+  Gen_EQ_Source_Variables();
 }
 
 }  // namespace orv::gen

@@ -237,12 +237,9 @@ void Module_Writer::Gen_Departure_Code() {
   w("}\n\n");
 }
 
-// Lines of packed assignments: a line break after every `per` entries.
-void Module_Writer::Gen_Init_Code() {
-  const char* pre = S(ctx.Prefix);
+// The class's interface and counter tables, empty.
+void Module_Writer::Gen_Init_Interface_Tables() {
   const int np = Net->Nb_Places, nt = Net->Nb_Trans;
-  w("\n%sInit( )\n{\n", S(head("void")));
-  w("  int\ti;\n\n");
   // The class's interface tables exist only in class mode.
   if (Class_Mode && Net->Nb_Inputs > 0) {
     w("  Nb_Input_Tr = 0;\n");
@@ -270,69 +267,81 @@ void Module_Writer::Gen_Init_Code() {
     w("  Ext_Y = (int**)NULL;\n");
   }
   if ((Class_Mode && Net->Nb_Outputs > 0) || inputs) w("\n");
-  if (Class_Mode) {
-    w("  // Initialization of the initial availabilities\n");
-    for (int p = 0; p < np; ++p) {
-      const PL_DES& pl = Pl(p);
-      double max_lag = 0;
-      for (double l : pl.Lag_Times) max_lag = std::max(max_lag, l);
-      if (Max_Dependency >= 8 && max_lag == 0) {
-        w("  for ( i=0; i<%d; i++ )\n", Max_Dependency);
-        w("    Avail[%2d][i] = %d;\n", p, pl.Init_Pop);
-      } else {
-        Packer k(*this, 4);
-        for (int d = 0; d < Max_Dependency; ++d) {
-          w("  Avail[%2d][%d]=%d;", p, d, available(pl, d));
-          k.item();
-        }
-        k.end();
-      }
-    }
-  }
-  w("  // Initialization of firing times\n");
-  {
-    Packer k(*this, 4);
-    for (int t = 0; t < nt; ++t) {
-      w("  Fire_Time[%2d]=%2d;", t, ctx.Fire_Time[t]);
-      k.item();
-    }
-    k.end();
-  }
-  w("  // Initialization of source flags\n");
-  {
-    int sources = 0;
-    for (int t = 0; t < nt; ++t) sources += ctx.Is_Source[t] ? 1 : 0;
-    Packer k(*this, 3);
-    if (sources >= nt / 2) {
-      w("  for ( i=0; i<%sNB_TRANS; i++ )\n", pre);
-      w("    Is_Source[i] = FALSE;\n");
-      for (int t = 0; t < nt; ++t)
-        if (ctx.Is_Source[t]) {
-          w("  Is_Source[%2d]= TRUE;", t);
-          k.item();
-        }
+}
+
+void Module_Writer::Gen_Init_Availabilities() {
+  const int np = Net->Nb_Places;
+  w("  // Initialization of the initial availabilities\n");
+  for (int p = 0; p < np; ++p) {
+    const PL_DES& pl = Pl(p);
+    double max_lag = 0;
+    for (double l : pl.Lag_Times) max_lag = std::max(max_lag, l);
+    if (Max_Dependency >= 8 && max_lag == 0) {
+      w("  for ( i=0; i<%d; i++ )\n", Max_Dependency);
+      w("    Avail[%2d][i] = %d;\n", p, pl.Init_Pop);
     } else {
-      for (int t = 0; t < nt; ++t) {
-        w("  Is_Source[%2d]=%5s;", t, ctx.Is_Source[t] ? "TRUE" : "FALSE");
+      Packer k(*this, 4);
+      for (int d = 0; d < Max_Dependency; ++d) {
+        w("  Avail[%2d][%d]=%d;", p, d, available(pl, d));
         k.item();
       }
+      k.end();
     }
-    k.end();
   }
-  w("  // Initialization of transition names\n");
-  {
-    int width = 0;
-    for (int t = 0; t < nt; ++t) {
-      int len = static_cast<int>(Tr(t).Name.size()) + 19;
-      if (width > 0 && width + len > 79) {
-        w("\n");
-        width = 0;
+}
+
+void Module_Writer::Gen_Init_Firing_Times() {
+  const int nt = Net->Nb_Trans;
+  w("  // Initialization of firing times\n");
+  Packer k(*this, 4);
+  for (int t = 0; t < nt; ++t) {
+    w("  Fire_Time[%2d]=%2d;", t, ctx.Fire_Time[t]);
+    k.item();
+  }
+  k.end();
+}
+
+void Module_Writer::Gen_Init_Source_Flags() {
+  const char* pre = S(ctx.Prefix);
+  const int nt = Net->Nb_Trans;
+  w("  // Initialization of source flags\n");
+  int sources = 0;
+  for (int t = 0; t < nt; ++t) sources += ctx.Is_Source[t] ? 1 : 0;
+  Packer k(*this, 3);
+  if (sources >= nt / 2) {
+    w("  for ( i=0; i<%sNB_TRANS; i++ )\n", pre);
+    w("    Is_Source[i] = FALSE;\n");
+    for (int t = 0; t < nt; ++t)
+      if (ctx.Is_Source[t]) {
+        w("  Is_Source[%2d]= TRUE;", t);
+        k.item();
       }
-      width += len;
-      w("  Trans_Name[%2d]=\"%s\";", t, S(c_lit(Tr(t).Name)));
+  } else {
+    for (int t = 0; t < nt; ++t) {
+      w("  Is_Source[%2d]=%5s;", t, ctx.Is_Source[t] ? "TRUE" : "FALSE");
+      k.item();
     }
-    w("\n");
   }
+  k.end();
+}
+
+void Module_Writer::Gen_Init_Transition_Names() {
+  const int nt = Net->Nb_Trans;
+  w("  // Initialization of transition names\n");
+  int width = 0;
+  for (int t = 0; t < nt; ++t) {
+    int len = static_cast<int>(Tr(t).Name.size()) + 19;
+    if (width > 0 && width + len > 79) {
+      w("\n");
+      width = 0;
+    }
+    width += len;
+    w("  Trans_Name[%2d]=\"%s\";", t, S(c_lit(Tr(t).Name)));
+  }
+  w("\n");
+}
+
+void Module_Writer::Gen_Init_Time_Variables() {
   w("  // Initialization of time variables\n");
   w("  Real_EQ_Time = 0;\n");
   w("  EQ_Time = 0;\n");
@@ -343,75 +352,98 @@ void Module_Writer::Gen_Init_Code() {
     w("  Y_0 = Y[ EQ_Time ];\n");
     for (int d : delays()) w("  Y_Time_M_%d = Y[ EQ_Time_M_%d ];\n", d, d);
   }
-  if (Class_Mode) {
-    for (int t = 0; t < nt; ++t) {
-      if (!is_eq_source(t)) continue;
-      w("  // Variables for source %d (%s)\n", t, S(Tr(t).Name));
-      w("  Nb_Tok_%d = 0;\n", t);
-      w("  for ( i=0; i<%sBUF_SIZE; i++ )\n", pre);
-      w("    R_%d[ i ] = 0;\n", t);
-      const LAW_DESC* law = Tr(t).Tr_Law.get();
-      if (law && law->Name == 'C')
-        w("  T_Phase_%d = %d;\n", t,
-          static_cast<int>(std::rint(ctx.Scale * pn::Delay_Of(law))) + 1);
-    }
-    for (int p = 0; p < np; ++p) {
-      const pn::ROUTING* r = Pl(p).Routing.get();
-      char type = r ? r->Type : 0;
-      if (type == 'D') {
-        w("  Count_%d = 0;\n", p);
-        w("  P_Phase_%d = 0;\n", p);
-        Packer k(*this, 2);
-        int n = std::min<int>(r->Period, static_cast<int>(r->Cycle.size()));
-        for (int c = 0; c < n; ++c) {
-          w("  Cycle_%d[%d] =  %sNB_P%d_TO_T%d;", p, c, pre, p,
-            r->Cycle[c] ? r->Cycle[c]->Number : 0);
-          k.item();
-        }
-        k.end();
-      } else if (type == 'R') {
-        w("  Count_%d = 0;\n", p);
-        Packer k(*this, 3);
-        double sum = 0;
-        int n = Pl(p).Outdegree;
-        for (int c = 0; c < n; ++c) {
-          sum += c < static_cast<int>(r->Probas.size()) ? r->Probas[c] : 0.0;
-          w("  P_Proba_%d[%d] = %6.4f;", p, c, c + 1 == n ? 1.0 : sum);
-          k.item();
-        }
-        k.end();
-        Packer k2(*this, 4);
-        for (int c = 0; c < nb_out(p); ++c) {
-          w("  Dest_%d[%d] = %d;", p, c, Pl(p).Outputs[c].Dest);
-          k2.item();
-        }
-        k2.end();
-      } else if (ctx.Is_Compet_Pl[p]) {
-        w("  Count_%d = 0;\n", p);
+}
+
+// The equational sources' buffers and phases, and the routing state of each
+// place.
+void Module_Writer::Gen_Init_Source_And_Routing_State() {
+  const char* pre = S(ctx.Prefix);
+  const int np = Net->Nb_Places, nt = Net->Nb_Trans;
+  for (int t = 0; t < nt; ++t) {
+    if (!is_eq_source(t)) continue;
+    w("  // Variables for source %d (%s)\n", t, S(Tr(t).Name));
+    w("  Nb_Tok_%d = 0;\n", t);
+    w("  for ( i=0; i<%sBUF_SIZE; i++ )\n", pre);
+    w("    R_%d[ i ] = 0;\n", t);
+    const LAW_DESC* law = Tr(t).Tr_Law.get();
+    if (law && law->Name == 'C')
+      w("  T_Phase_%d = %d;\n", t,
+        static_cast<int>(std::rint(ctx.Scale * pn::Delay_Of(law))) + 1);
+  }
+  for (int p = 0; p < np; ++p) {
+    const pn::ROUTING* r = Pl(p).Routing.get();
+    char type = r ? r->Type : 0;
+    if (type == 'D') {
+      w("  Count_%d = 0;\n", p);
+      w("  P_Phase_%d = 0;\n", p);
+      Packer k(*this, 2);
+      int n = std::min<int>(r->Period, static_cast<int>(r->Cycle.size()));
+      for (int c = 0; c < n; ++c) {
+        w("  Cycle_%d[%d] =  %sNB_P%d_TO_T%d;", p, c, pre, p,
+          r->Cycle[c] ? r->Cycle[c]->Number : 0);
+        k.item();
       }
+      k.end();
+    } else if (type == 'R') {
+      w("  Count_%d = 0;\n", p);
+      Packer k(*this, 3);
+      double sum = 0;
+      int n = Pl(p).Outdegree;
+      for (int c = 0; c < n; ++c) {
+        sum += c < static_cast<int>(r->Probas.size()) ? r->Probas[c] : 0.0;
+        w("  P_Proba_%d[%d] = %6.4f;", p, c, c + 1 == n ? 1.0 : sum);
+        k.item();
+      }
+      k.end();
+      Packer k2(*this, 4);
+      for (int c = 0; c < nb_out(p); ++c) {
+        w("  Dest_%d[%d] = %d;", p, c, Pl(p).Outputs[c].Dest);
+        k2.item();
+      }
+      k2.end();
+    } else if (ctx.Is_Compet_Pl[p]) {
+      w("  Count_%d = 0;\n", p);
     }
+  }
+}
+
+void Module_Writer::Gen_Init_Firing_Counts() {
+  const char* pre = S(ctx.Prefix);
+  const int np = Net->Nb_Places;
+  w("  // Initialization of firing counts\n");
+  w("  for ( i=0; i<%sNB_TRANS; i++ ) {\n", pre);
+  w("    Y[0][i] = 0;\n");
+  w("    Z[0][i] = 0;\n");
+  w("  }\n");
+  // A member starts with whatever its memory held: the slots read back
+  // before the buffer has come round (the one before tick 0, those of
+  // long firing times) and the routed counts must start empty.
+  w("  for ( i=1; i<%sBUF_SIZE; i++ )\n", pre);
+  w("    for ( int j=0; j<%sNB_TRANS; j++ )\n", pre);
+  w("      Y[i][j] = Z[i][j] = 0;\n");
+  for (int p = 0; p < np; ++p) {
+    if (nb_out(p) <= 1) continue;
+    w("  for ( i=0; i<%sBUF_SIZE; i++ )\n", pre);
+    w("    for ( int j=0; j<%sMAX_OUTDEGREE; j++ )\n", pre);
+    w("      H_%d[i][j] = 0;\n", p);
   }
   w("\n");
-  if (Class_Mode) {
-    w("  // Initialization of firing counts\n");
-    w("  for ( i=0; i<%sNB_TRANS; i++ ) {\n", pre);
-    w("    Y[0][i] = 0;\n");
-    w("    Z[0][i] = 0;\n");
-    w("  }\n");
-    // A member starts with whatever its memory held: the slots read back
-    // before the buffer has come round (the one before tick 0, those of
-    // long firing times) and the routed counts must start empty.
-    w("  for ( i=1; i<%sBUF_SIZE; i++ )\n", pre);
-    w("    for ( int j=0; j<%sNB_TRANS; j++ )\n", pre);
-    w("      Y[i][j] = Z[i][j] = 0;\n");
-    for (int p = 0; p < np; ++p) {
-      if (nb_out(p) <= 1) continue;
-      w("  for ( i=0; i<%sBUF_SIZE; i++ )\n", pre);
-      w("    for ( int j=0; j<%sMAX_OUTDEGREE; j++ )\n", pre);
-      w("      H_%d[i][j] = 0;\n", p);
-    }
-    w("\n");
-  }
+}
+
+// Init(): every table and variable of the module as at time 0, those of
+// the class only in class mode.
+void Module_Writer::Gen_Init_Code() {
+  w("\n%sInit( )\n{\n", S(head("void")));
+  w("  int\ti;\n\n");
+  Gen_Init_Interface_Tables();
+  if (Class_Mode) Gen_Init_Availabilities();
+  Gen_Init_Firing_Times();
+  Gen_Init_Source_Flags();
+  Gen_Init_Transition_Names();
+  Gen_Init_Time_Variables();
+  if (Class_Mode) Gen_Init_Source_And_Routing_State();
+  w("\n");
+  if (Class_Mode) Gen_Init_Firing_Counts();
   w("}\n\n");
 }
 

@@ -76,6 +76,12 @@ class Module_Writer : public Recursion_Writer {
   void Gen_EQ_Includes(int Single_Class, int Distributed);
   void Gen_EQ_Defines();
   void Gen_EQ_Variables();
+  void Gen_EQ_Firing_Tables();
+  void Gen_EQ_Availability_Table();
+  void Gen_EQ_Transition_Tables();
+  void Gen_EQ_Time_Variables();
+  void Gen_EQ_Routing_Tables();
+  void Gen_EQ_Source_Variables();
 
   // Sources (eq_sources.cpp).
   bool source_law_ok(int t);
@@ -112,6 +118,14 @@ class Module_Writer : public Recursion_Writer {
   void Gen_Arrival_Code();
   void Gen_Departure_Code();
   void Gen_Init_Code();
+  void Gen_Init_Interface_Tables();
+  void Gen_Init_Availabilities();
+  void Gen_Init_Firing_Times();
+  void Gen_Init_Source_Flags();
+  void Gen_Init_Transition_Names();
+  void Gen_Init_Time_Variables();
+  void Gen_Init_Source_And_Routing_State();
+  void Gen_Init_Firing_Counts();
   void Gen_Terminate_Code();
 
   // Class mode (eq_class.cpp).
