@@ -76,10 +76,7 @@ std::string Base_Of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-namespace {
-
-// One file, or one name in one folder (for a file not there yet).
-bool same_place(const std::string& a, const std::string& b) {
+bool Same_Place(const std::string& a, const std::string& b) {
   if (Same_File(a, b)) return true;
   if (a.empty() || b.empty() || Base_Of(a) != Base_Of(b)) return false;
   char ra[PATH_MAX], rb[PATH_MAX];
@@ -87,11 +84,9 @@ bool same_place(const std::string& a, const std::string& b) {
          ::realpath(Dir_Of(b).c_str(), rb) != nullptr && std::strcmp(ra, rb) == 0;
 }
 
-}  // namespace
-
 int Check_Work_Name(const std::string& path, const std::vector<std::string>& uses) {
   for (size_t i = 0; i < uses.size(); ++i)
-    if (same_place(path, uses[i])) return static_cast<int>(i);
+    if (Same_Place(path, uses[i])) return static_cast<int>(i);
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) return WORK_NAME_TAKEN;
   return WORK_NAME_FREE;

@@ -26,6 +26,8 @@ bool Is_Writable_Dir(const std::string& dir);
 std::string Temp_Dir();
 // Both names are there and stand for one file (links followed).
 bool Same_File(const std::string& a, const std::string& b);
+// One file, or one name in one folder (for a file not there yet).
+bool Same_Place(const std::string& a, const std::string& b);
 // A new directory of the run's own, "<parent>/<prefix>.XXXXXX" made unique,
 // which nobody else can have prepared; empty (errno set) when it cannot be
 // made. It is removed, with all it holds, should a signal (below) end the

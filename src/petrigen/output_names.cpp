@@ -1,9 +1,8 @@
 #include "petrigen/output_names.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <cstdlib>
+
+#include "common/work_files.h"
 
 namespace orv::gen {
 
@@ -24,26 +23,10 @@ std::string lexical(const std::string& path) {
   return (absolute ? "/" : "") + out;
 }
 
-// The name with its folder resolved ("d/../d/f" is "/abs/d/f"), where the
-// folder exists; else the lexical name.
-std::string resolved(const std::string& path) {
-  const std::string name = lexical(path);
-  const size_t slash = name.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
-  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-  char* real = ::realpath(dir.c_str(), nullptr);
-  if (!real) return name;
-  std::string out = std::string(real) + "/" + base;
-  std::free(real);
-  return out;
-}
-
-// One file under two names: the same name, or two links to one existing file.
+// One file under two names: the same name once "." steps are gone, or one
+// place on the disk.
 bool same_file(const std::string& a, const std::string& b) {
-  if (lexical(a) == lexical(b) || resolved(a) == resolved(b)) return true;
-  struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  return lexical(a) == lexical(b) || orv::Same_Place(a, b);
 }
 
 }  // namespace

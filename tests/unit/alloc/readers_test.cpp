@@ -166,33 +166,29 @@ TEST_F(Alloc, DISABLED_EglTopologyTables) {
             });
 }
 
+// The graph read, its dump and, with `topology`, what the analysis says.
+orv::alloc::Work tgl_work(const std::string& path, bool topology) {
+  return [path, topology] {
+    orv::tg::GraphPtr g = orv::tg::Read_Network(path);
+    if (!g) return std::string("not read");
+    const int acyclic = topology ? orv::tg::topological_analysis(*g) : 0;
+    Unarmed u;
+    return Stream_Text([&](FILE* out) { orv::tg::dumpe_network(*g, out); }) +
+           std::to_string(acyclic);
+  };
+}
+
+std::vector<std::string> tgl_fixtures() {
+  return fixtures({"examples/*.tgl"}, {"examples/*.tgl", "tests/cli/*/fixtures/*.tgl"});
+}
+
 TEST_F(Alloc, TglRead) {
-  sweep_all(fixtures({"examples/*.tgl"}, {"examples/*.tgl", "tests/cli/*/fixtures/*.tgl"}),
-            [](const std::string& path) -> orv::alloc::Work {
-              return [path] {
-                orv::tg::GraphPtr g = orv::tg::Read_Network(path);
-                if (!g) return std::string("not read");
-                const int acyclic = 0;
-                Unarmed u;
-                return Stream_Text([&](FILE* out) { orv::tg::dumpe_network(*g, out); }) +
-                       std::to_string(acyclic);
-              };
-            });
+  sweep_all(tgl_fixtures(), [](const std::string& path) { return tgl_work(path, false); });
 }
 
 // Disabled until fixed: std::bad_alloc escapes topological_analysis.
 TEST_F(Alloc, DISABLED_TglReadTopology) {
-  sweep_all(fixtures({"examples/*.tgl"}, {"examples/*.tgl", "tests/cli/*/fixtures/*.tgl"}),
-            [](const std::string& path) -> orv::alloc::Work {
-              return [path] {
-                orv::tg::GraphPtr g = orv::tg::Read_Network(path);
-                if (!g) return std::string("not read");
-                const int acyclic = orv::tg::topological_analysis(*g);
-                Unarmed u;
-                return Stream_Text([&](FILE* out) { orv::tg::dumpe_network(*g, out); }) +
-                       std::to_string(acyclic);
-              };
-            });
+  sweep_all(tgl_fixtures(), [](const std::string& path) { return tgl_work(path, true); });
 }
 
 TEST_F(Alloc, InteractionGraphToBernoulli) {
