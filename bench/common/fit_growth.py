@@ -34,7 +34,7 @@ def slope(xs, ys):
     ly = [math.log(max(y, 1e-9)) for y in ys]
     mx, my = statistics.mean(lx), statistics.mean(ly)
     den = sum((a - mx) ** 2 for a in lx)
-    return sum((a - mx) * (b - my) for a, b in zip(lx, ly)) / den
+    return sum((a - mx) * (b - my) for a, b in zip(lx, ly)) / den if den else float("nan")
 
 
 def measure(builds, sizes, command, reps, label="size", base=None):

@@ -8,13 +8,15 @@ compared.
 
 usage: pert_memory.py BIN [OLD_BIN] [SIZES...]   (default sizes 2500 5000 10000 20000)
 """
-import math
 import os
 import subprocess
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "common"))
+from fit_growth import slope  # noqa: E402
+
 GEN = os.path.join(HERE, "..", "taskgraph", "gen_tgl.py")
 
 
@@ -30,13 +32,6 @@ def peak(binary, path):
             sys.exit("%s failed on %s" % (binary, path))
         out.seek(0)
         return usage.ru_maxrss, out.read()
-
-
-def slope(xs, ys):
-    lx = [math.log(x) for x in xs]
-    ly = [math.log(y) for y in ys]
-    mx, my = sum(lx) / len(lx), sum(ly) / len(ly)
-    return sum((a - mx) * (b - my) for a, b in zip(lx, ly)) / sum((a - mx) ** 2 for a in lx)
 
 
 def main():

@@ -22,12 +22,14 @@ CASE:
 An older build runs only the sizes it manages in a few seconds (stated in
 the table); its exponents are fitted over those.
 """
-import math
 import os
 import statistics
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from fit_growth import slope  # noqa: E402
 
 
 def ring_egl(n):
@@ -72,14 +74,6 @@ def run(cmd):
             sys.exit(f"{' '.join(cmd)}: status {p.returncode}: {err.read().decode()}")
         kb = int(report.read().split()[-1])
     return usage.ru_utime + usage.ru_stime, kb
-
-
-def slope(xs, ys):
-    lx = [math.log(x) for x in xs]
-    ly = [math.log(max(y, 1e-9)) for y in ys]
-    mx, my = statistics.mean(lx), statistics.mean(ly)
-    den = sum((a - mx) ** 2 for a in lx)
-    return sum((a - mx) * (b - my) for a, b in zip(lx, ly)) / den if den else float("nan")
 
 
 def main():
